@@ -1,0 +1,7 @@
+#include "core/EstadoAplicacion.h"
+
+EstadoAplicacion &Estado()
+{
+    static EstadoAplicacion e;
+    return e;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// El fichero de configuración en el formato clásico de secciones
+// ("[Seccion]" y líneas "clave=valor"), compartido con las otras aplicaciones
+// de Zov. Secciones y claves se comparan sin distinguir mayúsculas. El fichero
+// se lee y se escribe en Windows-1252; las demás secciones y líneas quedan
+// como estaban.
+//
+// Un nombre de fichero sin carpeta es un fichero de la carpeta de
+// configuración del usuario (XDG_CONFIG_HOME, si no ~/.config).
+
+// Ruta completa del fichero de configuración `fichero`.
+QString RutaIni(const QString &fichero);
+
+// Valor de la clave (como mucho 249 caracteres, sin blancos finales); vacío
+// si la clave no existe o está vacía, o el fichero no se puede leer.
+QString LeerIni(const QString &fichero, const QString &seccion, const QString &clave);
+
+// Igual que LeerIni, con sitio para 9.999 caracteres.
+QString LeerIniLargo(const QString &fichero, const QString &seccion, const QString &clave);
+
+// Escribe el valor sin blancos al principio ni al final; crea el fichero, la
+// sección y la clave si hace falta. El fichero se escribe en uno temporal y se
+// renombra, de modo que un fallo nunca deja un fichero a medias. Devuelve
+// false si no se pudo escribir; no muestra nada.
+bool GrabarIni(const QString &fichero, const QString &seccion, const QString &clave, const QString &valor);
+
+// Hace que el fichero sólo lo pueda leer su dueño (guarda la contraseña de las bases de datos).
+void ProtegerIni(const QString &fichero);
