@@ -199,15 +199,15 @@ Resultado Calcula210H(const Entrada &e)
     Resultado r;
     Importe total;
     if (e.valorCompra > Importe() || e.valorVenta > Importe()) {
-        r.compra = CalculaGanPer(ClaseGanancia::I, e.fechaCompra, e.fechaDevengo, e.valorCompra, e.valorVenta,
-                                 Importe());
+        r.compra =
+            CalculaGanPer(ClaseGanancia::I, e.fechaCompra, e.fechaDevengo, e.valorCompra, e.valorVenta, Importe());
         total += r.compra->ganancia;
     }
     // Sin fecha de mejora vale la de adquisición.
     const std::optional<QDate> fechaMejora = e.fechaMejora ? e.fechaMejora : e.fechaCompra;
     if (e.valorCompraMejora > Importe() || e.valorVentaMejora > Importe()) {
-        r.mejora = CalculaGanPer(ClaseGanancia::I, fechaMejora, e.fechaDevengo, e.valorCompraMejora,
-                                 e.valorVentaMejora, Importe());
+        r.mejora = CalculaGanPer(ClaseGanancia::I, fechaMejora, e.fechaDevengo, e.valorCompraMejora, e.valorVentaMejora,
+                                 Importe());
         total += r.mejora->ganancia;
     }
     r.liquidacion = LiquidacionDe(total, e);
@@ -261,16 +261,26 @@ std::optional<Importe> IniTab(int anoTransmision, int anoAdquisicion)
     // Filas: "los demás años" y después 1995 a 2014; columnas: transmisión en
     // 2010 a 2014. Un 0 es una casilla sin fila.
     static constexpr int kCoeficientes[21][5] = {
-        {12780, 12908, 13037, 13167, 13299}, {13502, 13637, 13773, 13911, 14050},
-        {13040, 13170, 13302, 13435, 13569}, {12780, 12908, 13037, 13167, 13299},
-        {12532, 12657, 12784, 12912, 13041}, {12307, 12430, 12554, 12680, 12807},
-        {12070, 12191, 12313, 12436, 12560}, {11833, 11951, 12071, 12192, 12314},
-        {11601, 11717, 11834, 11952, 12072}, {11374, 11488, 11603, 11719, 11836},
-        {11150, 11262, 11375, 11489, 11604}, {10932, 11041, 11151, 11263, 11376},
-        {10718, 10825, 10933, 11042, 11152}, {10508, 10613, 10719, 10826, 10934},
-        {10302, 10405, 10509, 10614, 10720}, {10100, 10201, 10303, 10406, 10510},
-        {10000, 10100, 10201, 10303, 10406}, {0, 10000, 10100, 10201, 10303},
-        {0, 0, 10000, 10100, 10201},         {0, 0, 0, 10000, 10100},
+        {12780, 12908, 13037, 13167, 13299},
+        {13502, 13637, 13773, 13911, 14050},
+        {13040, 13170, 13302, 13435, 13569},
+        {12780, 12908, 13037, 13167, 13299},
+        {12532, 12657, 12784, 12912, 13041},
+        {12307, 12430, 12554, 12680, 12807},
+        {12070, 12191, 12313, 12436, 12560},
+        {11833, 11951, 12071, 12192, 12314},
+        {11601, 11717, 11834, 11952, 12072},
+        {11374, 11488, 11603, 11719, 11836},
+        {11150, 11262, 11375, 11489, 11604},
+        {10932, 11041, 11151, 11263, 11376},
+        {10718, 10825, 10933, 11042, 11152},
+        {10508, 10613, 10719, 10826, 10934},
+        {10302, 10405, 10509, 10614, 10720},
+        {10100, 10201, 10303, 10406, 10510},
+        {10000, 10100, 10201, 10303, 10406},
+        {0, 10000, 10100, 10201, 10303},
+        {0, 0, 10000, 10100, 10201},
+        {0, 0, 0, 10000, 10100},
         {0, 0, 0, 0, 10000},
     };
     if (anoTransmision < 2010 || anoTransmision > 2014)

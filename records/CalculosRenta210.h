@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "core/base/Importe.h"
 
