@@ -28,8 +28,7 @@ struct ValorCampo {
     bool operator==(const ValorCampo &) const = default;
 };
 
-class ListaReferencia
-{
+class ListaReferencia {
 public:
     // Lee la lista del selector de la carpeta del año (Estado().carpetaAno()) o de
     // la carpeta indicada, con el nombre del fichero sin distinguir mayúsculas.

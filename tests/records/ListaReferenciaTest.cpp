@@ -10,8 +10,7 @@ namespace {
 
 using Busqueda = ListaReferencia::Busqueda;
 
-class ListaReferenciaTest : public ::testing::Test
-{
+class ListaReferenciaTest : public ::testing::Test {
 protected:
     void SetUp() override { Estado().RetornoTexto.clear(); }
 
