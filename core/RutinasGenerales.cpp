@@ -269,9 +269,9 @@ void EnviarTecla(QObject *destino, int teclaQt, bool mayusculas, bool control)
     QCoreApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, tecla, mods));
 }
 
-void MoverFoco(bool siguiente)
+void MoverFoco(bool siguiente, QObject *desde)
 {
-    EnviarTecla(nullptr, Qt::Key_Tab, !siguiente, false);
+    EnviarTecla(desde, Qt::Key_Tab, !siguiente, false);
 }
 
 QUrl UrlPermitida(const QString &texto)

@@ -81,8 +81,9 @@ bool CerrarOtraAplicacion();
 // trate. Tab mueve el foco al campo siguiente y Mayúsculas + Tab al anterior.
 // Sin destino, al objeto que tenga el foco.
 void EnviarTecla(QObject *destino, int teclaQt, bool mayusculas = false, bool control = false);
-// El foco al campo siguiente (Tab) o al anterior (Mayúsculas + Tab) de la ventana activa.
-void MoverFoco(bool siguiente);
+// El foco al campo siguiente (Tab) o al anterior (Mayúsculas + Tab) de la
+// ventana activa, o desde el campo `desde` si se da.
+void MoverFoco(bool siguiente, QObject *desde = nullptr);
 
 // La dirección que AbrirPagina abriría para el texto: sólo http, https,
 // mailto y ficheros locales; vacía si no se permite.

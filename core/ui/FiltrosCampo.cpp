@@ -85,8 +85,8 @@ private:
             int k = e->key();
             const auto m = e->modifiers();
             switch (TeclasNavegacion(k, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier)) {
-            case Navegacion::Siguiente: MoverFoco(true); return true;
-            case Navegacion::Anterior: MoverFoco(false); return true;
+            case Navegacion::Siguiente: MoverFoco(true, m_caja); return true;
+            case Navegacion::Anterior: MoverFoco(false, m_caja); return true;
             case Navegacion::Ayuda:
                 if (abrirAyuda())
                     abrirAyuda()();
@@ -127,8 +127,10 @@ private:
 
     void focoRecibido()
     {
-        if (saltar && SaltarCampo(ventana, indice))
+        if (saltar && EsCampoQueSeSalta(ventana, indice)) {
+            MoverFoco(true, m_caja);
             return;
+        }
         if (seleccionar)
             if (auto *linea = qobject_cast<QLineEdit *>(m_caja)) {
                 // Tras el clic que dio el foco, que movería el cursor.
