@@ -212,9 +212,9 @@ bool Notas::eventFilter(QObject *obj, QEvent *e)
             return true;
         }
     } else if (e->type() == QEvent::FocusIn && (obj == m_texto || obj == m_persona || obj == m_telefono || obj == m_correo)) {
+        // Las cajas de contacto seleccionan su texto (InstalarSeleccionarTexto);
+        // el texto largo no, para que la primera tecla no borre la nota entera.
         enmarcar(static_cast<QWidget *>(obj));
-        if (obj == m_texto)
-            m_texto->selectAll();
     } else if (e->type() == QEvent::FocusOut && (obj == m_texto || obj == m_persona || obj == m_telefono || obj == m_correo)) {
         enmarcar(nullptr);
     }

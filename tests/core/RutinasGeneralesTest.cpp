@@ -132,6 +132,21 @@ TEST(Ficheros, VisorSegunElTamano)
     EXPECT_EQ(VerFicheroTexto(QStringLiteral("/no/existe.txt")), 0);
 }
 
+TEST(Ficheros, LeerYGrabarFicheroConservanCadaByte)
+{
+    CarpetaTemporal tmp;
+    QByteArray todos;
+    for (int i = 0; i < 256; ++i)
+        todos.append(static_cast<char>(i));
+    tmp.escribir(QStringLiteral("binario.dat"), todos);
+    const QString texto = LeerFichero(tmp.ruta(QStringLiteral("binario.dat")));
+    EXPECT_EQ(texto.size(), 256);
+    GrabarFichero(tmp.ruta(QStringLiteral("copia.dat")), texto);
+    QFile f(tmp.ruta(QStringLiteral("copia.dat")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), todos);
+}
+
 TEST(Ficheros, CrearDirectorioQueYaExisteSinMensaje)
 {
     CarpetaTemporal tmp;
