@@ -55,6 +55,7 @@ Calculadora::Calculadora(const QString &tag, QWidget *parent) : QDialog(parent),
     f.setPointSizeF(9.75);
     f.setBold(true);
     m_pantalla->setFont(f);
+    m_pantalla->setFixedHeight(28);
 
     auto *rejilla = new QGridLayout;
     const auto poner = [&](QPushButton *b, int fila, int col, int filas = 1, int cols = 1) {

@@ -54,6 +54,10 @@ Notas::Notas(const QString &tag, QWidget *parent) : QDialog(parent), m_tag(tag)
         c->setObjectName(QStringLiteral("Cmp") + QString::number(indice));
         c->setMaxLength(maximo);
         e->setBuddy(c);
+        e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(etiqueta).remove(QLatin1Char('&'))) + 8);
+        c->setMinimumWidth(maximo < 20 ? 110 : 60);
+        rejilla->setColumnStretch(columna + 1, maximo);
         rejilla->addWidget(e, 1, columna);
         rejilla->addWidget(c, 1, columna + 1);
         // Intro y las flechas mueven entre los campos; Intro no llega a la caja.
