@@ -344,6 +344,26 @@ TEST(FiltrosCampo, CajaDeImporteConTeclado)
     EXPECT_EQ(ventana.focusWidget(), siguiente);
 }
 
+TEST(FiltrosCampo, CamposCalculadosSeSaltanYLosDemasSeSeleccionan)
+{
+    QWidget ventana;
+    auto *capa = new QVBoxLayout(&ventana);
+    QLineEdit *campos[3];
+    for (auto &c : campos)
+        capa->addWidget(c = new QLineEdit(QStringLiteral("1.234,00"), &ventana));
+    InstalarSaltarCampo(campos[1], QStringLiteral("TipoRenta210"), 6);
+    InstalarSeleccionarTexto(campos[2]);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana)); // sin ventana activa no llegan los cambios de foco
+    campos[0]->setFocus();
+    campos[1]->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(ventana.focusWidget(), campos[2]);
+    EXPECT_EQ(campos[2]->selectedText(), QStringLiteral("1.234,00"));
+    EXPECT_EQ(campos[2]->cursorPosition(), 0);
+}
+
 } // namespace
 
 #include "RutinasGeneralesTest.moc"
