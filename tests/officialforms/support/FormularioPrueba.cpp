@@ -19,7 +19,7 @@ FilaPosicion &FormularioPrueba::campo(int hoja, int indice, const char *tipo, co
     f.Modelo = modelo + QLatin1Char('E');
     f.Tipo = tipoDiseno;
     f.Hoja = hoja;
-    f.TabCampo = m_siguiente[hoja]++;
+    f.TabCampo = m_siguiente[tipoDiseno + QString::number(hoja)]++;
     f.IndexCampo = indice;
     f.TipoCampo = QString::fromLatin1(tipo);
     f.NumCar = numCar;

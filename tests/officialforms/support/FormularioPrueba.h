@@ -33,5 +33,5 @@ public:
     static const QDate kHoy;
 
 private:
-    std::map<int, int> m_siguiente;
+    std::map<QString, int> m_siguiente; // por Tipo y hoja
 };
