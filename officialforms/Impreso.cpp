@@ -32,6 +32,7 @@ void Impreso::Vaciar()
     m_formulas.clear();
     m_ayudas.clear();
     m_compiladas.clear();
+    m_huecosConFormula.clear();
     m_escala.clear();
     m_informados.clear();
     m_anidamiento = 0;
@@ -132,6 +133,11 @@ Impreso::ResultadoCarga Impreso::cargar()
     for (const QString &t : m_formulas)
         m_compiladas.push_back(CompilarFormula(t, m_indices));
     cargarEscala();
+    m_huecosConFormula.assign(static_cast<size_t>(ultimaHoja) + 1, {});
+    for (int h = 1; h <= ultimaHoja; ++h)
+        for (int s = 0; s <= kUltimoHuecoRecorrido && !m_hojas[h][static_cast<size_t>(s)].vacio(); ++s)
+            if (m_hojas[h][static_cast<size_t>(s)].IndFormula >= 0)
+                m_huecosConFormula[static_cast<size_t>(h)].push_back(corto(s));
 
     // Valores guardados y, en los campos sin valor, los de su fórmula, en el
     // orden de las filas del diseño.

@@ -147,6 +147,9 @@ private:
     TabsCampo m_tabs;
     QStringList m_formulas, m_ayudas;
     std::vector<FormulaCompilada> m_compiladas;
+    // Por hoja, los huecos con fórmula antes del primer hueco vacío: lo único
+    // que visita el recorrido (el diseño no cambia mientras el impreso está abierto).
+    std::vector<std::vector<std::int16_t>> m_huecosConFormula;
     EscalaGra m_escala;
 
     std::function<QDate()> m_hoy;

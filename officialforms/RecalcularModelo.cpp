@@ -213,12 +213,12 @@ void Impreso::IRecalcularModelo(int hojaInicio, int huecoInicio, bool &dibujar, 
     for (int h = std::max(1, hojaInicio); h <= n; ++h) {
         HojaImpreso &hoja = m_hojas[h];
         const bool enInicio = h == hojaInicio;
-        for (int s = enInicio ? std::max(0, huecoInicio) : 0; s <= kUltimoHuecoRecorrido; ++s) {
-            CampoImpreso &c = hoja[static_cast<size_t>(s)];
-            if (c.vacio())
-                break;
-            if (c.IndFormula < 0)
+        const int desde = enInicio ? std::max(0, huecoInicio) : 0;
+        // Sólo los campos con fórmula, en el orden de la hoja.
+        for (const std::int16_t s : m_huecosConFormula[static_cast<size_t>(h)]) {
+            if (s < desde)
                 continue;
+            CampoImpreso &c = hoja[static_cast<size_t>(s)];
             evaluarCampo(h, s, hojaInicio, huecoInicio);
             if (dibujar && destino) {
                 IBorrarCampo(*destino, c, x, y);
