@@ -276,6 +276,24 @@ void Impreso::asignar(CampoImpreso &c, double valor)
         c.ValorAlfa.clear();
 }
 
+QString Impreso::ValorPorDefecto(const CampoImpreso &campo)
+{
+    const FormulaCompilada *f = formula(campo);
+    if (!f)
+        return QString();
+    try {
+        if (f->letra == QLatin1Char('D'))
+            return textoPorDefecto(*f);
+        if (f->letra == QLatin1Char('C'))
+            return IDatoContribuyente(campo.NumCar, *f);
+    } catch (const ErrorVelmora &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ErrorDeExcepcion(e);
+    }
+    return QString();
+}
+
 QString Impreso::IFormulaCopia(const CampoImpreso &campo) const
 {
     const FormulaCompilada *f = formula(campo);

@@ -92,6 +92,14 @@ public:
 
     // --- Para la grabación, la importación y la ventana ---
 
+    // El valor por defecto de la fórmula "D=" del campo como texto (el Tipo, la
+    // marca, el porcentaje, el mes, el día, el año o el literal), o el dato
+    // del contribuyente de su fórmula "C="; vacío para otras fórmulas. Lo que
+    // muestra el editor y lo que restaura una hoja inicializada. Los fallos
+    // (un selector de año que no es cifra, una columna que no existe) se
+    // lanzan como ErrorVelmora para que los trate quien llama.
+    QString ValorPorDefecto(const CampoImpreso &campo);
+
     // Las filas de Liquidaciones del impreso tal como está en memoria: una por
     // campo de cada hoja, hasta el primer hueco vacío.
     std::vector<FilaLiquidacion> FilasLiquidacion() const;

@@ -312,3 +312,24 @@ TEST(Copias, LlevanElValorATodasLasCopiasExactas)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ValorPorDefecto, ParaElEditorYLaInicializacion)
+{
+    FormularioPrueba f;
+    f.contribuyente(QStringLiteral("Nif"), QStringLiteral("B7"));
+    f.campo(1, 1, "A", QStringLiteral("D=E1"));
+    f.campo(1, 2, "A", QStringLiteral("C=Nif"));
+    f.campo(1, 3, "N", QStringLiteral("F=+01001"));
+    f.campo(1, 4, "A", QStringLiteral("D=EZ"));
+    f.guardado(1, 4, 0); // guardado: la carga no calcula su valor
+    ASSERT_TRUE(f.abrir());
+    f.c(1, 2).ValorAlfa = QStringLiteral("tecleado");
+    EXPECT_EQ(f.impreso->ValorPorDefecto(f.c(1, 1)), QStringLiteral("2 0 2 6"));
+    EXPECT_EQ(f.impreso->ValorPorDefecto(f.c(1, 2)), QStringLiteral("B7"));
+    EXPECT_EQ(f.impreso->ValorPorDefecto(f.c(1, 3)), QString());
+    EXPECT_THROW(f.impreso->ValorPorDefecto(f.c(1, 4)), ErrorVelmora);
+}
+
+} // namespace
