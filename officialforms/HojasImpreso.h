@@ -27,8 +27,8 @@ private:
 };
 
 // Tabla de hoja e índice de campo (IndexCampo, 0 a 255) al hueco que lo guarda.
-// A diferencia de la tabla original, un índice que la hoja no tiene da -1
-// (y no el hueco 0, que es otro campo).
+// Un índice que la hoja no tiene da -1
+// (nunca el hueco 0, que es otro campo).
 class IndicesCampo {
 public:
     static constexpr std::int16_t kSinCampo = -1;
