@@ -87,8 +87,8 @@ void BM_PulsacionImpreso(benchmark::State &state)
 BENCHMARK(BM_PulsacionImpreso)->Unit(benchmark::kMicrosecond);
 
 // La misma aritmética escrita a mano sobre una tabla de doubles: guardar el
-// valor tecleado y dos pasadas por las 800 fórmulas, con el redondeo a
-// céntimos del programa.
+// valor tecleado y las dos pasadas (la primera desde el campo tecleado, la
+// segunda desde la hoja 1), con el redondeo a céntimos del programa.
 void BM_BucleDoubles(benchmark::State &state)
 {
     std::vector<std::array<double, 256>> v(kHojas + 1);
@@ -100,10 +100,13 @@ void BM_BucleDoubles(benchmark::State &state)
     for (auto _ : state) {
         v[16][3] = Importe::desdeDouble(tecleado[i++ & 1]).aDouble();
         for (int pasada = 0; pasada < 2; ++pasada) {
-            for (int h = 1; h <= kHojas; ++h) {
+            const int hojaInicio = pasada == 0 ? 16 : 1, huecoInicio = pasada == 0 ? 3 : 0;
+            for (int h = hojaInicio; h <= kHojas; ++h) {
                 auto &c = v[h];
                 for (int k = 0; k < kFormulasPorHoja; ++k) {
                     const int t = 10 * k + 5;
+                    if (h == hojaInicio && t < huecoInicio)
+                        continue;
                     switch (ClaseDe(k)) {
                     case Clase::Suma:
                         c[t] = Redondear2(c[t - 5] + c[t - 4] - c[t - 3] + c[t - 2]);

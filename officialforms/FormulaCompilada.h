@@ -76,6 +76,8 @@ enum class ClaseFormula : std::uint8_t {
 struct FormulaCompilada {
     ClaseFormula clase = ClaseFormula::Ninguna;
     QChar letra;   // primera letra de la fórmula
+    // F=, y la fórmula de la función 003 (al principio: es lo más recorrido)
+    FormulaF f;
     QString carga; // el texto desde el tercer carácter
 
     // D=X / marca condicional
@@ -100,9 +102,6 @@ struct FormulaCompilada {
         QString texto;
     };
     std::vector<Parte> partes;
-
-    // F=, y la fórmula de la función 003
-    FormulaF f;
 
     // E=
     QString numero;             // los tres caracteres del número

@@ -131,7 +131,14 @@ private:
     void asignar(CampoImpreso &c, double valor);
     int informar(const QString &rutina, const ErrorVelmora &e);
 
-    const CampoImpreso &leer(const RefCampo &r) const;
+    const CampoImpreso &leer(const RefCampo &r) const
+    {
+        if (r.estado == RefCampo::Estado::Ok) [[likely]]
+            return m_hojas[r.hoja][static_cast<size_t>(r.hueco)];
+        return leerSinCampo(r);
+    }
+    // Un campo que la hoja no tiene se lee vacío; una referencia errónea lanza su error.
+    const CampoImpreso &leerSinCampo(const RefCampo &r) const;
     CampoImpreso *escribible(const RefCampo &r);
     RefCampo refFija(int hoja, int indexCampo, bool hojaAusenteVacia) const;
     bool cumple(const CadenaCondiciones &cadena) const;

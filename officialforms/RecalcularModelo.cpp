@@ -21,7 +21,7 @@ const CampoImpreso &campoVacio()
 
 } // namespace
 
-const CampoImpreso &Impreso::leer(const RefCampo &r) const
+const CampoImpreso &Impreso::leerSinCampo(const RefCampo &r) const
 {
     switch (r.estado) {
     case RefCampo::Estado::Ok:
