@@ -174,3 +174,56 @@ TEST(CargarImpreso, E000DeVeinticincoCaracteresLlevaLaSegundaLineaAlHuecoSiguien
 }
 
 } // namespace
+
+namespace {
+
+TEST(CargarImpreso, MasDe801FormulasOUnaAyudaQueRemiteAUnCampoSinAyuda)
+{
+    {
+        GuionInstalado g;
+        FormularioPrueba f;
+        for (int i = 0; i < 802; ++i)
+            f.campo(1 + i / 250, i % 250, "N", QStringLiteral("F=+01001"));
+        EXPECT_FALSE(f.abrir());
+        EXPECT_EQ(g->mensajes().size(), 1u);
+    }
+    {
+        GuionInstalado g;
+        FormularioPrueba f;
+        f.campo(1, 1, "N").Ayuda = QStringLiteral("=20001002");
+        f.campo(1, 2, "N");
+        EXPECT_FALSE(f.abrir());
+        EXPECT_EQ(g->mensajes().size(), 1u);
+    }
+}
+
+// Una fuente cuya tabla de posiciones está bloqueada la primera vez.
+class FuenteBloqueada : public FuenteImpresoMemoria {
+public:
+    int fallos = 1;
+    std::vector<FilaPosicion> posiciones(const QString &modelo, const QString &tipo) override
+    {
+        if (fallos-- > 0)
+            throw ErrorVelmora(3008, QStringLiteral("La tabla está bloqueada."));
+        return FuenteImpresoMemoria::posiciones(modelo, tipo);
+    }
+};
+
+TEST(CargarImpreso, UnBloqueoSePreguntaYSeReintenta)
+{
+    FormularioPrueba plantilla;
+    plantilla.campo(1, 1, "N");
+    for (Respuesta r : {Respuesta::Reintentar, Respuesta::Cancelar}) {
+        GuionInstalado g;
+        g->responder(r);
+        FuenteBloqueada fuente;
+        fuente.filasPosiciones = plantilla.fuente.filasPosiciones;
+        Impreso impreso(fuente);
+        EXPECT_EQ(impreso.CargarImpreso(QStringLiteral("200"), QStringLiteral("A"), QStringLiteral("C1")),
+                  r == Respuesta::Reintentar);
+        ASSERT_EQ(g->mensajes().size(), 1u);
+        EXPECT_EQ(g->mensajes()[0].texto, QStringLiteral("Posiciones bloqueado(a) en estos momentos."));
+    }
+}
+
+} // namespace
