@@ -9,6 +9,7 @@
 #include "core/plataforma/Correo.h"
 #include "core/plataforma/ExportarHoja.h"
 #include "core/plataforma/Sistema.h"
+#include "support/ImprimirQString.h"
 #include "support/EscritorioFalso.h"
 
 namespace {
