@@ -1,5 +1,3 @@
-#include <zip.h>
-
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +12,7 @@
 #include "core/plataforma/ConfiguracionRed.h"
 #include "support/ImprimirQString.h"
 #include "support/EscritorioFalso.h"
+#include "support/PaquetePrueba.h"
 #include "support/PruebasTls.h"
 
 namespace {
@@ -186,40 +185,10 @@ TEST_F(ActualizacionTest, SinConexionSoloElAviso)
     EXPECT_FALSE(m_estado.ActualizacionPendiente);
 }
 
-// Un paquete de actualización: ZIP con el programa y su firma.
-QByteArray paquete(const QByteArray &programa, const QByteArray &firma)
-{
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t *fuente = zip_source_buffer_create(nullptr, 0, 0, &e);
-    zip_source_keep(fuente);
-    zip_t *z = zip_open_from_source(fuente, ZIP_TRUNCATE, &e);
-    auto agregar = [&](const char *nombre, const QByteArray &datos) {
-        auto *copia = static_cast<char *>(malloc(static_cast<size_t>(datos.size()) + 1));
-        memcpy(copia, datos.constData(), static_cast<size_t>(datos.size()));
-        zip_file_add(z, nombre, zip_source_buffer(z, copia, static_cast<zip_uint64_t>(datos.size()), 1),
-                     ZIP_FL_OVERWRITE);
-    };
-    if (!programa.isNull())
-        agregar("actualizador", programa);
-    if (!firma.isNull())
-        agregar("actualizador.sig", firma);
-    zip_close(z);
-    QByteArray r;
-    zip_stat_t st;
-    if (zip_source_stat(fuente, &st) == 0 && zip_source_open(fuente) == 0) {
-        r.resize(static_cast<qsizetype>(st.size));
-        zip_source_read(fuente, r.data(), st.size);
-        zip_source_close(fuente);
-    }
-    zip_source_free(fuente);
-    return r;
-}
-
 TEST_F(ActualizacionTest, PaqueteManualFirmadoHaceElPrograma)
 {
     const QByteArray programa = "#!/bin/sh\necho actualizador\n";
-    m_carpeta.escribir(QStringLiteral("ZovKEL.Zov"), paquete(programa, m_editor.firmar(programa)));
+    m_carpeta.escribir(QStringLiteral("ZovKEL.Zov"), PaquetePrueba(programa, m_editor.firmar(programa)));
     const QString ruta = m_carpeta.ruta(QStringLiteral("ZovKEL.Zov"));
     m_carpeta.escribir(QStringLiteral("ZovKEL.Zov.exe"), "programa anterior");
 
@@ -250,7 +219,7 @@ TEST_F(ActualizacionTest, PaqueteManualFirmadoHaceElPrograma)
 TEST_F(ActualizacionTest, ProgramaCambiadoTrasDesempaquetarNoSeArranca)
 {
     const QByteArray programa = "#!/bin/sh\necho actualizador\n";
-    m_carpeta.escribir(QStringLiteral("ZOVKEL.ZOV"), paquete(programa, m_editor.firmar(programa)));
+    m_carpeta.escribir(QStringLiteral("ZOVKEL.ZOV"), PaquetePrueba(programa, m_editor.firmar(programa)));
     QString hecho;
     ASSERT_TRUE(AceptarActualizacion(m_carpeta.ruta(QStringLiteral("ZOVKEL.ZOV")), hecho));
     m_carpeta.escribir(QStringLiteral("ZOVKEL.ZOV.exe"), "#!/bin/sh\necho cambiado\n");
@@ -266,9 +235,9 @@ TEST_F(ActualizacionTest, PaquetesRechazados)
 {
     const QByteArray programa = "#!/bin/sh\necho actualizador\n";
     ClavePrueba otro;
-    m_carpeta.escribir(QStringLiteral("Actualiza.Zov"), paquete(programa, m_editor.firmar(programa)));
-    m_carpeta.escribir(QStringLiteral("ZOVOTRO.ZOV"), paquete(programa, otro.firmar(programa)));
-    m_carpeta.escribir(QStringLiteral("ZOVSIN.ZOV"), paquete(programa, QByteArray()));
+    m_carpeta.escribir(QStringLiteral("Actualiza.Zov"), PaquetePrueba(programa, m_editor.firmar(programa)));
+    m_carpeta.escribir(QStringLiteral("ZOVOTRO.ZOV"), PaquetePrueba(programa, otro.firmar(programa)));
+    m_carpeta.escribir(QStringLiteral("ZOVSIN.ZOV"), PaquetePrueba(programa, QByteArray()));
     m_carpeta.escribir(QStringLiteral("ZOVROTO.ZOV"), "esto no es un paquete");
     m_carpeta.escribir(QStringLiteral("ZOVOTRO.ZOV.exe"), "viejo sin comprobar");
 
