@@ -43,11 +43,13 @@ ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *de
     QEventLoop bucle;
     QTimer reloj;
     reloj.setSingleShot(true);
-    // El plazo cuenta para la petición entera, no sólo entre dos paquetes.
+    // El plazo cuenta desde el principio (conexión y TLS incluidos) y vuelve
+    // a empezar con cada dato recibido: una descarga grande pero viva no se corta.
     QObject::connect(&reloj, &QTimer::timeout, respuesta, [&] {
         agotado = true;
         respuesta->abort();
     });
+    QObject::connect(respuesta, &QNetworkReply::downloadProgress, &reloj, [&] { reloj.start(ms); });
     QObject::connect(respuesta, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
     if (destino)
         QObject::connect(respuesta, &QNetworkReply::readyRead, respuesta, [&] {

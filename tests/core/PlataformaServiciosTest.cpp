@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QLabel>
 #include <QStandardItemModel>
+#include <QTableView>
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
 #include "core/plataforma/Correo.h"
 #include "core/plataforma/ExportarHoja.h"
 #include "core/plataforma/Sistema.h"
+#include "core/ui/PlataformaGridToExcel.h"
 #include "support/ImprimirQString.h"
 #include "support/EscritorioFalso.h"
 
@@ -163,6 +166,24 @@ TEST_F(GridToExcelTest, SinFilasAvisaYNoEscribe)
     ASSERT_EQ(m_guion->mensajes().size(), 1u);
     EXPECT_EQ(m_guion->mensajes()[0].texto, QStringLiteral("No hay datos para exportar a excel."));
     EXPECT_TRUE(m_escritorio->abiertos.empty());
+}
+
+TEST_F(GridToExcelTest, LaRejillaDejaFueraSusColumnasOcultas)
+{
+    QStandardItemModel m(1, 3);
+    m.setHorizontalHeaderLabels({QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")});
+    m.setData(m.index(0, 2), QStringLiteral("último"));
+    QTableView vista;
+    vista.setModel(&m);
+    vista.setColumnHidden(0, true);
+    QLabel aviso;
+    const QString ruta = GridToExcel(vista, {}, {}, &aviso);
+    const QByteArray textos = parteXlsx(ruta, "xl/sharedStrings.xml");
+    EXPECT_FALSE(textos.contains("Uno"));
+    EXPECT_TRUE(textos.contains("Dos"));
+    EXPECT_TRUE(textos.contains("Tres"));
+    EXPECT_TRUE(parteXlsx(ruta, "xl/workbook.xml").contains("name=\"Hoja1\""));
+    EXPECT_EQ(aviso.text(), QStringLiteral(" Traspasando ... último"));
 }
 
 TEST(SistemaTest, RespuestasDeUnEscritorioActual)
