@@ -33,6 +33,12 @@ QByteArray direccion(const QString &servidor, const QString &rutaRemota)
     return url.toEncoded();
 }
 
+// Lo que el servidor cuenta del fichero no se escribe en ninguna parte.
+size_t descartar(char *, size_t tamano, size_t n, void *)
+{
+    return tamano * n;
+}
+
 } // namespace
 
 void DatosServidorFTP(QString &servidor, QString &usuario, QString &clave)
@@ -76,6 +82,8 @@ bool FtpExisteFicheroWeb(const QString &rutaRemota, std::int32_t &tamano)
     curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
     // Sólo se pregunta por el fichero (SIZE): no hace falta abrir el canal de datos.
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descartar);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, descartar);
 
     const CURLcode r = curl_easy_perform(c);
     curl_off_t largo = -1;

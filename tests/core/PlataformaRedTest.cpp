@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 
 #include "common/CarpetaTemporal.h"
 #include "core/Ini.h"
@@ -117,11 +121,17 @@ TEST_F(RedTest, SoloDireccionesHttps)
     EXPECT_EQ(m_servidor.peticiones(), 0);
 }
 
-// Servidor FTP de prueba que no sabe TLS: contesta en su propio hilo (libcurl
-// bloquea el de la prueba) y anota cada orden recibida.
-class FtpSinTls {
+bool esperarDatos(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 5000) > 0;
+}
+
+// Un servidor de prueba en 127.0.0.1 que atiende una sola conexión en su
+// propio hilo (libcurl bloquea el de la prueba) con `atender`.
+class ServidorDeUnaConexion {
 public:
-    FtpSinTls()
+    explicit ServidorDeUnaConexion(std::function<void(int)> atender)
     {
         m_escucha = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -132,38 +142,51 @@ public:
         ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&a), &n);
         m_puerto = ntohs(a.sin_port);
         ::listen(m_escucha, 1);
-        m_hilo = std::thread([this] { atender(); });
+        m_hilo = std::thread([this, atender = std::move(atender)] {
+            if (!esperarDatos(m_escucha))
+                return;
+            const int s = ::accept(m_escucha, nullptr, nullptr);
+            atender(s);
+            ::close(s);
+        });
     }
-    ~FtpSinTls()
+    ~ServidorDeUnaConexion()
     {
-        if (m_hilo.joinable())
-            m_hilo.join();
+        terminar();
         ::close(m_escucha);
     }
     int puerto() const { return m_puerto; }
-    // Las órdenes recibidas, cuando el cliente ya se fue.
-    std::string ordenes()
+    // Espera a que la conexión termine.
+    void terminar()
     {
         if (m_hilo.joinable())
             m_hilo.join();
+    }
+
+private:
+    int m_escucha;
+    int m_puerto = 0;
+    std::thread m_hilo;
+};
+
+// Servidor FTP de prueba que no sabe TLS: anota cada orden recibida.
+class FtpSinTls {
+public:
+    int puerto() const { return m_servidor.puerto(); }
+    // Las órdenes recibidas, cuando el cliente ya se fue.
+    std::string ordenes()
+    {
+        m_servidor.terminar();
         return m_ordenes;
     }
 
 private:
-    static bool esperar(int fd)
+    void atender(int s)
     {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, 5000) > 0;
-    }
-    void atender()
-    {
-        if (!esperar(m_escucha))
-            return;
-        const int s = ::accept(m_escucha, nullptr, nullptr);
         auto enviar = [s](const char *t) { (void)::write(s, t, strlen(t)); };
         enviar("220 Prueba\r\n");
         std::string resto;
-        for (int i = 0; i < 20 && esperar(s);) {
+        for (int i = 0; i < 20 && esperarDatos(s);) {
             char b[512];
             const ssize_t n = ::read(s, b, sizeof b);
             if (n <= 0)
@@ -185,13 +208,10 @@ private:
                     enviar("230 Dentro\r\n");
             }
         }
-        ::close(s);
     }
 
-    int m_escucha;
-    int m_puerto = 0;
     std::string m_ordenes;
-    std::thread m_hilo;
+    ServidorDeUnaConexion m_servidor{[this](int s) { atender(s); }};
 };
 
 TEST(TransferenciaFicherosTest, SinTlsNoSeEnvianLasCredenciales)
@@ -211,6 +231,108 @@ TEST(TransferenciaFicherosTest, SinTlsNoSeEnvianLasCredenciales)
     EXPECT_EQ(ordenes.find("USER"), std::string::npos) << ordenes;
     EXPECT_EQ(ordenes.find("PASS"), std::string::npos) << ordenes;
     EXPECT_EQ(ordenes.find("ClaveSecreta"), std::string::npos) << ordenes;
+}
+
+
+// Servidor FTP con TLS explícito (AUTH TLS) que sabe el tamaño de un solo
+// fichero y anota la contraseña que recibe.
+class FtpConTls {
+public:
+    explicit FtpConTls(const CertificadoPrueba &certificado)
+        : m_certificado(certificado.pem()), m_clave(certificado.clave->privadaPem())
+    {
+    }
+    int puerto() const { return m_servidor.puerto(); }
+    std::string clave()
+    {
+        m_servidor.terminar();
+        return m_claveRecibida;
+    }
+
+private:
+    void atender(int fd)
+    {
+        QSslSocket s;
+        s.setSocketDescriptor(::dup(fd));
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificate(QSslCertificate(m_certificado, QSsl::Pem));
+        conf.setPrivateKey(QSslKey(m_clave, QSsl::Ec, QSsl::Pem));
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        s.setSslConfiguration(conf);
+        auto enviar = [&s](const QByteArray &t) {
+            s.write(t + "\r\n");
+            s.flush();
+            s.waitForBytesWritten(2000);
+        };
+        enviar("220 Prueba");
+        for (int i = 0; i < 30; ++i) {
+            while (!s.canReadLine())
+                if (!s.waitForReadyRead(5000))
+                    return;
+            const QByteArray orden = s.readLine().trimmed();
+            const QByteArray verbo = orden.left(orden.indexOf(' ')).toUpper();
+            if (verbo == "AUTH") {
+                enviar("234 Adelante");
+                s.startServerEncryption();
+                if (!s.waitForEncrypted(5000))
+                    return;
+            } else if (verbo == "USER") {
+                enviar("331 Clave");
+            } else if (verbo == "PASS") {
+                m_claveRecibida = orden.mid(5).toStdString();
+                enviar("230 Dentro");
+            } else if (verbo == "PWD") {
+                enviar("257 \"/\"");
+            } else if (verbo == "SIZE") {
+                enviar(orden.endsWith("ZOV.EXP") ? "213 1234" : "550 No existe");
+            } else if (verbo == "QUIT") {
+                enviar("221 Adios");
+                return;
+            } else if (verbo == "MDTM" || verbo == "EPSV" || verbo == "PASV") {
+                enviar("550 No");
+            } else {
+                enviar("200 Hecho");
+            }
+        }
+    }
+
+    QByteArray m_certificado, m_clave;
+    std::string m_claveRecibida;
+    ServidorDeUnaConexion m_servidor{[this](int s) { atender(s); }};
+};
+
+TEST(TransferenciaFicherosTest, ConTlsDaElTamanoDelFichero)
+{
+    CarpetaTemporal carpeta;
+    const CertificadoPrueba autoridad = CrearAutoridad(QStringLiteral("Autoridad FTP"));
+    const CertificadoPrueba certificado = CrearCertificadoServidor(&autoridad);
+    carpeta.escribir(QStringLiteral("raiz.pem"), autoridad.pem());
+    ajustar(ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz, carpeta.ruta(QStringLiteral("raiz.pem")));
+    ajustar(ClavesRed::SeccionInternet, ClavesRed::TiempoEspera, QStringLiteral("5"));
+    ajustar(ClavesRed::SeccionFtp, ClavesRed::UsuarioFtp, QStringLiteral("soporte"));
+    ajustar(ClavesRed::SeccionFtp, ClavesRed::ClaveFtp, QStringLiteral("ClaveSecreta"));
+    for (const char *fichero : {"subidas/ZOV.EXP", "subidas/OTRO.EXP"}) {
+        FtpConTls servidor(certificado);
+        ajustar(ClavesRed::SeccionFtp, ClavesRed::ServidorFtp,
+                QStringLiteral("127.0.0.1:") + QString::number(servidor.puerto()));
+        std::int32_t tamano = -1;
+        const bool existe = FtpExisteFicheroWeb(QString::fromLatin1(fichero), tamano);
+        EXPECT_EQ(servidor.clave(), "ClaveSecreta");
+        if (std::string(fichero) == "subidas/ZOV.EXP") {
+            EXPECT_TRUE(existe);
+            EXPECT_EQ(tamano, 1234);
+        } else {
+            EXPECT_FALSE(existe);
+        }
+    }
+    // Un servidor cuyo certificado no es de confianza no recibe la contraseña.
+    const CertificadoPrueba propio = CrearCertificadoServidor(nullptr);
+    FtpConTls intruso(propio);
+    ajustar(ClavesRed::SeccionFtp, ClavesRed::ServidorFtp,
+            QStringLiteral("127.0.0.1:") + QString::number(intruso.puerto()));
+    std::int32_t tamano = -1;
+    EXPECT_FALSE(FtpExisteFicheroWeb(QStringLiteral("subidas/ZOV.EXP"), tamano));
+    EXPECT_EQ(intruso.clave(), "");
 }
 
 TEST(TransferenciaFicherosTest, CuentaDeLosAjustes)

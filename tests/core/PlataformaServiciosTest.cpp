@@ -9,6 +9,7 @@
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
 #include "core/plataforma/Correo.h"
+#include "core/plataforma/Escritorio.h"
 #include "core/plataforma/ExportarHoja.h"
 #include "core/plataforma/Sistema.h"
 #include "core/ui/PlataformaGridToExcel.h"
@@ -201,6 +202,34 @@ TEST(SistemaTest, RespuestasDeUnEscritorioActual)
     EXPECT_TRUE(WebView2_Instalado(nombre, version));
     EXPECT_FALSE(nombre.isEmpty());
     EXPECT_EQ(VersionNetFramework(), QStringLiteral("No se encontró versión de .NET Framework 4 o superior."));
+}
+
+TEST(EscritorioTest, ProgramasConListaDeArgumentosYSuCodigo)
+{
+    CarpetaTemporal carpeta;
+    const QString marca = carpeta.ruta(QStringLiteral("marca"));
+    // Cada argumento llega tal cual: nada lo interpreta como orden.
+    EXPECT_EQ(escritorio().ejecutarYEsperar(QStringLiteral("/bin/echo"), {QStringLiteral("a; touch ") + marca}), 0);
+    EXPECT_FALSE(QFile::exists(marca));
+    EXPECT_EQ(escritorio().ejecutarYEsperar(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}),
+              3);
+    EXPECT_EQ(escritorio().ejecutarYEsperar(carpeta.ruta(QStringLiteral("no-existe")), {}), -1);
+    EXPECT_EQ(escritorio().ejecutarYEsperar(QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, 100), -1);
+}
+
+TEST(EscritorioTest, SoloSeAbrenEsquemasConocidos)
+{
+    struct Caso {
+        const char *direccion;
+        bool permitida;
+    } casos[] = {
+        {"https://www.zov.test/clientes.html", true}, {"http://www.zov.test", true},
+        {"mailto:soporte@zov.test", true},           {"file:///tmp/informe.pdf", true},
+        {"javascript:alert(1)", false},              {"ftp://zov.test/x", false},
+        {"smb://servidor/recurso", false},           {"", false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(EsquemaPermitido(QUrl(QString::fromLatin1(c.direccion))), c.permitida) << c.direccion;
 }
 
 TEST(SistemaTest, NombreOrdenador)
