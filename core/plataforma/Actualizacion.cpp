@@ -22,7 +22,8 @@
 #include "core/plataforma/Firma.h"
 #include "core/plataforma/Red.h"
 
-namespace {
+namespace
+{
 
 using namespace Actualizaciones;
 
@@ -62,8 +63,8 @@ bool borrarFirmaYPrograma(const QString &programa)
 // Descarga el instalador y su firma; 0 si los dos llegaron y la firma vale.
 int descargarInstalador(const QString &servicio, const QString &destino)
 {
-    const QString origen = servicio + QStringLiteral("/version/") +
-                           QString::number(EstadoAplicacion::kAnoPrograma) + QLatin1Char('/') + Instalador;
+    const QString origen = servicio + QStringLiteral("/version/") + QString::number(EstadoAplicacion::kAnoPrograma) +
+                           QLatin1Char('/') + Instalador;
     ResultadoRed r = DescargarFicheroCodigo(origen, destino, false);
     if (r.ok())
         r = DescargarFicheroCodigo(origen + ExtensionFirma, destino + ExtensionFirma, false);
@@ -159,7 +160,9 @@ void ActualizarAutomatica(EstadoActualizacion &estado, const VentanaActualizacio
     if (resultado != 0) {
         Mensaje m{preguntaFallo(),
                   QStringLiteral("Actualizar versión  (ID ") + QString::number(resultado) + QLatin1Char(')'),
-                  Icono::Pregunta, Botones::SiNo, {}};
+                  Icono::Pregunta,
+                  Botones::SiNo,
+                  {}};
         if (dialogos().mensaje(m) != Respuesta::Si)
             return;
         abrirPagina(servicio + QStringLiteral("/clientes.html"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <QString>
+#include <functional>
 
 // Actualizaciones del programa: la automática (el instalador del servicio de
 // actualizaciones) y la manual (un paquete ZOV...ZOV recibido por otro medio).
@@ -26,10 +26,11 @@ struct VentanaActualizacion {
     std::function<void()> CerrarOtraAplicacion; // cierra el programa de la suite fiscal
     std::function<void()> VerEnProceso;         // muestra "Actualizando ..."
     std::function<void()> OcultarEnProceso;
-    std::function<void()> Cerrar;               // cierra la ventana principal sin preguntar
+    std::function<void()> Cerrar; // cierra la ventana principal sin preguntar
 };
 
-namespace Actualizaciones {
+namespace Actualizaciones
+{
 inline const QString Instalador = QStringLiteral("zovkel.exe");
 inline const QString ExtensionFirma = QStringLiteral(".sig");
 inline const QString EntradaPrograma = QStringLiteral("actualizador");

@@ -16,7 +16,8 @@
 #include "core/Dialogos.h"
 #include "core/plataforma/ConfiguracionRed.h"
 
-namespace {
+namespace
+{
 
 constexpr int kIntentos = 3;
 constexpr int kLargoNombre = 127;
@@ -101,9 +102,9 @@ bool abrir(const QFileInfo &fi, Contenido &c)
     if (sinContrasena(p12.get()))
         return PKCS12_parse(p12.get(), "", &c.clave, &c.certificado, &c.cadena) == 1;
     for (int i = 0; i < kIntentos; ++i) {
-        const std::optional<QString> clave = dialogos().pedirTexto(
-            QStringLiteral("Introduzca la contraseña del certificado:\r") + fi.fileName(),
-            QStringLiteral("Certificados"), QString(), true);
+        const std::optional<QString> clave =
+            dialogos().pedirTexto(QStringLiteral("Introduzca la contraseña del certificado:\r") + fi.fileName(),
+                                  QStringLiteral("Certificados"), QString(), true);
         if (!clave)
             return false;
         QByteArray utf8 = clave->toUtf8();

@@ -10,7 +10,8 @@ QString AjusteRed(const QString &seccion, const QString &clave)
     return LeerIniLargo(Estado().FicheroIni, seccion, clave).trimmed();
 }
 
-namespace {
+namespace
+{
 
 QString sinBarraFinal(QString s)
 {

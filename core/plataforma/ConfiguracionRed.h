@@ -20,7 +20,8 @@
 //   Clave=...                   contraseña (nunca se muestra ni se anota)
 //   [Certificados]
 //   Carpeta=/ruta/              carpeta de los certificados personales (.p12/.pfx)
-namespace ClavesRed {
+namespace ClavesRed
+{
 inline const QString SeccionInternet = QStringLiteral("Internet");
 inline const QString WebZov = QStringLiteral("WebZov");
 inline const QString TiempoEspera = QStringLiteral("TiempoEspera");

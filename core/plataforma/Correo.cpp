@@ -8,7 +8,8 @@
 #include "core/Dialogos.h"
 #include "core/plataforma/Escritorio.h"
 
-namespace {
+namespace
+{
 
 // Códigos de resultado del correo que se usan aquí.
 constexpr int kFalloEnvio = 2;
@@ -88,8 +89,7 @@ QString TextoErrorMAPI(int codigo)
     return texto + QStringLiteral(" [") + QString::number(codigo) + QLatin1Char(']');
 }
 
-QString DireccionMailto(const QList<DestinatarioCorreo> &destinatarios, const QString &asunto,
-                        const QString &cuerpo)
+QString DireccionMailto(const QList<DestinatarioCorreo> &destinatarios, const QString &asunto, const QString &cuerpo)
 {
     QStringList para, cc, cco;
     for (const DestinatarioCorreo &d : destinatarios) {
@@ -141,14 +141,22 @@ void EnviarCorreo(const QList<AdjuntoCorreo> &adjuntos, const QList<Destinatario
     // xdg-email: 0 hecho, 1 argumentos, 2 fichero que falta, 3 sin programa, 4 fallo.
     const int r = escritorio().ejecutarYEsperar(QStringLiteral("xdg-email"), args);
     switch (r) {
-    case 0: return;
-    case 1: avisar(kParametroIncorrecto); return;
-    case 2: avisar(kAdjuntoNoEncontrado); return;
-    case 4: avisar(kFalloEnvio); return;
-    default: break;
+    case 0:
+        return;
+    case 1:
+        avisar(kParametroIncorrecto);
+        return;
+    case 2:
+        avisar(kAdjuntoNoEncontrado);
+        return;
+    case 4:
+        avisar(kFalloEnvio);
+        return;
+    default:
+        break;
     }
     // Sin xdg-email ni programa de correo asociado: una dirección mailto:.
-    if (!escritorio().abrir(QUrl::fromEncoded(DireccionMailto(destinatarios, asunto, cuerpo).toLatin1(),
-                                              QUrl::StrictMode)))
+    if (!escritorio().abrir(
+            QUrl::fromEncoded(DireccionMailto(destinatarios, asunto, cuerpo).toLatin1(), QUrl::StrictMode)))
         avisar(kSinPrograma);
 }

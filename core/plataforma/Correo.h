@@ -29,5 +29,4 @@ void EnviarCorreo(const QList<AdjuntoCorreo> &adjuntos, const QList<Destinatario
 QString TextoErrorMAPI(int codigo);
 
 // La dirección mailto: del mensaje, con cada parte codificada.
-QString DireccionMailto(const QList<DestinatarioCorreo> &destinatarios, const QString &asunto,
-                        const QString &cuerpo);
+QString DireccionMailto(const QList<DestinatarioCorreo> &destinatarios, const QString &asunto, const QString &cuerpo);

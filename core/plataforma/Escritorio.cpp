@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QProcess>
 
-namespace {
+namespace
+{
 
-class EscritorioReal final : public Escritorio {
+class EscritorioReal final : public Escritorio
+{
 public:
     bool abrir(const QUrl &direccion) override
     {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 
 // Lo que el programa pide al escritorio: abrir páginas, documentos y correo
 // con el programa que el usuario tiene para ellos, y ejecutar otros programas.
 // Los programas se lanzan siempre con una lista de argumentos (QProcess),
 // nunca con una línea de órdenes. Las pruebas instalan uno falso que anota.
-class Escritorio {
+class Escritorio
+{
 public:
     virtual ~Escritorio() = default;
     // Abre la dirección (http, https, mailto o fichero local) con el programa
@@ -34,7 +35,8 @@ std::unique_ptr<Escritorio> instalarEscritorio(std::unique_ptr<Escritorio> e);
 bool EsquemaPermitido(const QUrl &direccion);
 
 // Pone el reloj de arena mientras vive (sólo si hay interfaz gráfica).
-class CursorEspera {
+class CursorEspera
+{
 public:
     CursorEspera();
     ~CursorEspera();

@@ -16,7 +16,8 @@
 #include "core/TratarError.h"
 #include "core/plataforma/Escritorio.h"
 
-namespace {
+namespace
+{
 
 constexpr int kFilaTitulo = 0;
 constexpr int kFilaCabecera = 2;
@@ -33,8 +34,10 @@ bool esNumero(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -55,8 +58,7 @@ void comprobar(lxw_error e)
 }
 
 QString escribir(const QAbstractItemModel &datos, const QString &titulo, const QString &nombreHoja,
-                 const std::function<void(const QString &)> &progreso, const QSet<int> &ocultas,
-                 const QColor &color)
+                 const std::function<void(const QString &)> &progreso, const QSet<int> &ocultas, const QColor &color)
 {
     std::vector<int> visibles;
     for (int c = 0; c < datos.columnCount(); ++c)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <QColor>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 class QAbstractItemModel;
 
@@ -19,5 +19,5 @@ class QAbstractItemModel;
 // ("Rutinas Impreso", "GridToExcel()").
 // Devuelve la ruta del fichero escrito (en la carpeta temporal), o vacío.
 QString GridToExcel(const QAbstractItemModel &datos, const QString &titulo, const QString &nombreHoja,
-                    const std::function<void(const QString &)> &progreso = {},
-                    const QSet<int> &columnasOcultas = {}, const QColor &colorCabecera = QColor(0, 51, 102));
+                    const std::function<void(const QString &)> &progreso = {}, const QSet<int> &columnasOcultas = {},
+                    const QColor &colorCabecera = QColor(0, 51, 102));

@@ -9,7 +9,8 @@
 
 #include "core/plataforma/ConfiguracionRed.h"
 
-namespace {
+namespace
+{
 
 struct LiberarBio {
     void operator()(BIO *b) const { BIO_free(b); }
@@ -63,10 +64,9 @@ bool VerificarFirma(const QByteArray &datos, const QByteArray &firma, const QByt
     const EVP_MD *resumen = (tipo == EVP_PKEY_ED25519 || tipo == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
     if (EVP_DigestVerifyInit(ctx.get(), nullptr, resumen, nullptr, clave.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(firma.constData()),
-                            static_cast<size_t>(firma.size()),
-                            reinterpret_cast<const unsigned char *>(datos.constData()),
-                            static_cast<size_t>(datos.size())) == 1;
+    return EVP_DigestVerify(
+               ctx.get(), reinterpret_cast<const unsigned char *>(firma.constData()), static_cast<size_t>(firma.size()),
+               reinterpret_cast<const unsigned char *>(datos.constData()), static_cast<size_t>(datos.size())) == 1;
 }
 
 QByteArray ClavePublicaEditor()

@@ -12,7 +12,8 @@
 #include "core/plataforma/ConfiguracionRed.h"
 #include "core/plataforma/Escritorio.h"
 
-namespace {
+namespace
+{
 
 constexpr int kErrorEspera = QNetworkReply::TimeoutError;
 

@@ -6,7 +6,8 @@
 
 #include "core/plataforma/ConfiguracionRed.h"
 
-namespace {
+namespace
+{
 
 void iniciarCurl()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <QString>
+#include <cstdint>
 
 // La cuenta del servidor de transferencia de ficheros de Zov, de los ajustes
 // [FTP] Servidor, Usuario y Clave. La contraseña nunca se muestra ni se anota.

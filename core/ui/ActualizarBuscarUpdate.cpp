@@ -80,8 +80,7 @@ void BuscarUpdate::OpBuscar()
 {
     Cmp0->setFocus();
     const QString elegido = dialogos().abrirFichero(
-        windowTitle(), Cmp0->text(),
-        QStringLiteral("Archivos Zov (*.Zov *.zov *.ZOV);;Todos los archivos (*)"));
+        windowTitle(), Cmp0->text(), QStringLiteral("Archivos Zov (*.Zov *.zov *.ZOV);;Todos los archivos (*)"));
     if (!elegido.isEmpty())
         Cmp0->setText(elegido);
 }

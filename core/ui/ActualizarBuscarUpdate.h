@@ -11,7 +11,8 @@ class QToolButton;
 // "Actualizador de Versiones - Manual": pide el paquete de actualización
 // recibido por otro medio. Contesta en Estado().RetornoDialogo con la ruta del
 // programa de actualización hecho con él, o vacío si se sale.
-class BuscarUpdate : public QDialog {
+class BuscarUpdate : public QDialog
+{
     Q_OBJECT
 public:
     explicit BuscarUpdate(QWidget *padre = nullptr);

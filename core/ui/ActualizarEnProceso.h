@@ -9,7 +9,8 @@ class QLabel;
 // "Actualizando ...": la ventanita que se ve mientras se descarga el
 // instalador. Tamaño fijo, sin minimizar ni maximizar ni entrada en la barra
 // de tareas; la única ventana del programa que no se muestra modal.
-class EnProceso : public QDialog {
+class EnProceso : public QDialog
+{
     Q_OBJECT
 public:
     explicit EnProceso(const QString &titulo, QWidget *padre = nullptr);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
@@ -10,12 +10,13 @@
 #include "core/RutinasGenerales.h"
 #include "core/plataforma/Actualizacion.h"
 #include "core/plataforma/ConfiguracionRed.h"
-#include "support/ImprimirQString.h"
 #include "support/EscritorioFalso.h"
+#include "support/ImprimirQString.h"
 #include "support/PaquetePrueba.h"
 #include "support/PruebasTls.h"
 
-namespace {
+namespace
+{
 
 const QString kIni = QStringLiteral("ZOV.INI");
 const QByteArray kInstalador = "#!/bin/sh\necho instalador de prueba\n";
@@ -38,16 +39,19 @@ struct VentanaPrueba {
 
 // Servicio de actualizaciones en 127.0.0.1 con certificado de una autoridad de
 // la prueba, y la clave pública del editor en los ajustes.
-class ActualizacionTest : public ::testing::Test {
+class ActualizacionTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         qputenv("TMPDIR", m_carpeta.ruta().toUtf8());
         m_carpeta.escribir(QStringLiteral("raiz.pem"), m_autoridad.pem());
         m_carpeta.escribir(QStringLiteral("editor.pem"), m_editor.publicaPem());
-        GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz, m_carpeta.ruta(QStringLiteral("raiz.pem")));
+        GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz,
+                  m_carpeta.ruta(QStringLiteral("raiz.pem")));
         GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::TiempoEspera, QStringLiteral("2"));
-        GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ServicioActualizacion, m_servidor.direccion() + "/");
+        GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ServicioActualizacion,
+                  m_servidor.direccion() + "/");
         GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor,
                   m_carpeta.ruta(QStringLiteral("editor.pem")));
         m_servidor.servir("/", "servicio");
@@ -102,7 +106,7 @@ TEST_F(ActualizacionTest, InstaladorSinFirmaOConOtraSeBorraYNoSeArranca)
         int estadoFirma;
         int id;
     } casos[] = {
-        {QByteArray(), 404, 404},                        // sin firma publicada
+        {QByteArray(), 404, 404},                                     // sin firma publicada
         {otro.firmar(kInstalador), 200, Actualizaciones::ErrorFirma}, // firmado por otro
         {m_editor.firmar("otro contenido"), 200, Actualizaciones::ErrorFirma},
     };

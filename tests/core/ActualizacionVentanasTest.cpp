@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
@@ -17,9 +17,11 @@
 #include "support/PaquetePrueba.h"
 #include "support/PruebasTls.h"
 
-namespace {
+namespace
+{
 
-class ActualizacionVentanasTest : public ::testing::Test {
+class ActualizacionVentanasTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

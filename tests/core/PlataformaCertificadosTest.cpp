@@ -10,15 +10,17 @@
 #include "support/ImprimirQString.h"
 #include "support/PruebasTls.h"
 
-namespace {
+namespace
+{
 
-class CertificadosTest : public ::testing::Test {
+class CertificadosTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         OlvidarListaCertificados();
-        ASSERT_TRUE(GrabarIni(QStringLiteral("ZOV.INI"), ClavesRed::SeccionCertificados,
-                              ClavesRed::CarpetaCertificados, m_carpeta.ruta(QStringLiteral("certificados"))));
+        ASSERT_TRUE(GrabarIni(QStringLiteral("ZOV.INI"), ClavesRed::SeccionCertificados, ClavesRed::CarpetaCertificados,
+                              m_carpeta.ruta(QStringLiteral("certificados"))));
     }
     void guardar(const QString &fichero, const QString &nombre, const QByteArray &clave, int nid)
     {
@@ -36,8 +38,8 @@ TEST_F(CertificadosTest, ListaLosFicherosAesYRc2ConSuContrasena)
 {
     guardar(QStringLiteral("a-actual.p12"), QStringLiteral("APELLIDOS NOMBRE - 12345678Z"), "clave-aes",
             NID_aes_256_cbc);
-    guardar(QStringLiteral("b-antiguo.PFX"), QStringLiteral("12345678Z NOMBRE APELLIDOS (R: B12345678)"),
-            "clave-rc2", NID_pbe_WithSHA1And40BitRC2_CBC);
+    guardar(QStringLiteral("b-antiguo.PFX"), QStringLiteral("12345678Z NOMBRE APELLIDOS (R: B12345678)"), "clave-rc2",
+            NID_pbe_WithSHA1And40BitRC2_CBC);
     m_carpeta.escribir(QStringLiteral("certificados/c-roto.p12"), "esto no es un PKCS#12");
     m_carpeta.escribir(QStringLiteral("certificados/notas.txt"), "nada");
     m_guion->responderTexto(QStringLiteral("clave-aes"));

@@ -8,12 +8,12 @@
 #include <functional>
 #include <thread>
 
-#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <gtest/gtest.h>
 
 #include "common/CarpetaTemporal.h"
 #include "core/Ini.h"
@@ -23,7 +23,8 @@
 #include "support/ImprimirQString.h"
 #include "support/PruebasTls.h"
 
-namespace {
+namespace
+{
 
 void ajustar(const QString &seccion, const QString &clave, const QString &valor)
 {
@@ -32,7 +33,8 @@ void ajustar(const QString &seccion, const QString &clave, const QString &valor)
 
 // Un servidor HTTPS con certificado de una autoridad de la prueba, que el
 // cliente recibe como su única raíz de confianza.
-class RedTest : public ::testing::Test {
+class RedTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -129,7 +131,8 @@ bool esperarDatos(int fd)
 
 // Un servidor de prueba en 127.0.0.1 que atiende una sola conexión en su
 // propio hilo (libcurl bloquea el de la prueba) con `atender`.
-class ServidorDeUnaConexion {
+class ServidorDeUnaConexion
+{
 public:
     explicit ServidorDeUnaConexion(std::function<void(int)> atender)
     {
@@ -170,7 +173,8 @@ private:
 };
 
 // Servidor FTP de prueba que no sabe TLS: anota cada orden recibida.
-class FtpSinTls {
+class FtpSinTls
+{
 public:
     int puerto() const { return m_servidor.puerto(); }
     // Las órdenes recibidas, cuando el cliente ya se fue.
@@ -233,10 +237,10 @@ TEST(TransferenciaFicherosTest, SinTlsNoSeEnvianLasCredenciales)
     EXPECT_EQ(ordenes.find("ClaveSecreta"), std::string::npos) << ordenes;
 }
 
-
 // Servidor FTP con TLS explícito (AUTH TLS) que sabe el tamaño de un solo
 // fichero y anota la contraseña que recibe.
-class FtpConTls {
+class FtpConTls
+{
 public:
     explicit FtpConTls(const CertificadoPrueba &certificado)
         : m_certificado(certificado.pem()), m_clave(certificado.clave->privadaPem())

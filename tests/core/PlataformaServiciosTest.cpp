@@ -1,10 +1,10 @@
 #include <zip.h>
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <gtest/gtest.h>
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
@@ -13,10 +13,11 @@
 #include "core/plataforma/ExportarHoja.h"
 #include "core/plataforma/Sistema.h"
 #include "core/ui/PlataformaGridToExcel.h"
-#include "support/ImprimirQString.h"
 #include "support/EscritorioFalso.h"
+#include "support/ImprimirQString.h"
 
-namespace {
+namespace
+{
 
 TEST(TextoErrorMAPITest, TextosYCodigos)
 {
@@ -29,7 +30,8 @@ TEST(TextoErrorMAPITest, TextosYCodigos)
     EXPECT_EQ(TextoErrorMAPI(0), QStringLiteral(" [0]"));
 }
 
-class CorreoTest : public ::testing::Test {
+class CorreoTest : public ::testing::Test
+{
 protected:
     CarpetaTemporal m_carpeta;
     GuionInstalado m_guion;
@@ -78,12 +80,21 @@ TEST_F(CorreoTest, FallosDelCorreoSeMuestran)
         QString texto;
         bool ejecuta;
     } casos[] = {
-        {{{m_carpeta.ruta(QStringLiteral("falta.txt")), {}}}, {}, 0,
-         QStringLiteral("Fichero adjunto no encontrado [11]"), false},
-        {{}, {{1, QStringLiteral("--attach=/etc/passwd"), {}}}, 0, QStringLiteral("Destinatarios incorrectos [25]"),
+        {{{m_carpeta.ruta(QStringLiteral("falta.txt")), {}}},
+         {},
+         0,
+         QStringLiteral("Fichero adjunto no encontrado [11]"),
          false},
-        {{}, {{1, QStringLiteral("a@b.test\nBcc: c@d.test"), {}}}, 0,
-         QStringLiteral("Destinatarios incorrectos [25]"), false},
+        {{},
+         {{1, QStringLiteral("--attach=/etc/passwd"), {}}},
+         0,
+         QStringLiteral("Destinatarios incorrectos [25]"),
+         false},
+        {{},
+         {{1, QStringLiteral("a@b.test\nBcc: c@d.test"), {}}},
+         0,
+         QStringLiteral("Destinatarios incorrectos [25]"),
+         false},
         {{}, {}, 4, QStringLiteral("Fallo enviando correo [2]"), true},
     };
     for (const Caso &c : casos) {
@@ -117,7 +128,8 @@ QByteArray parteXlsx(const QString &ruta, const char *parte)
     return r;
 }
 
-class GridToExcelTest : public ::testing::Test {
+class GridToExcelTest : public ::testing::Test
+{
 protected:
     void SetUp() override { qputenv("TMPDIR", m_carpeta.ruta().toUtf8()); }
     void TearDown() override { qunsetenv("TMPDIR"); }
@@ -211,8 +223,8 @@ TEST(EscritorioTest, ProgramasConListaDeArgumentosYSuCodigo)
     // Cada argumento llega tal cual: nada lo interpreta como orden.
     EXPECT_EQ(escritorio().ejecutarYEsperar(QStringLiteral("/bin/echo"), {QStringLiteral("a; touch ") + marca}), 0);
     EXPECT_FALSE(QFile::exists(marca));
-    EXPECT_EQ(escritorio().ejecutarYEsperar(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}),
-              3);
+    EXPECT_EQ(
+        escritorio().ejecutarYEsperar(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}), 3);
     EXPECT_EQ(escritorio().ejecutarYEsperar(carpeta.ruta(QStringLiteral("no-existe")), {}), -1);
     EXPECT_EQ(escritorio().ejecutarYEsperar(QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, 100), -1);
 }
@@ -223,10 +235,14 @@ TEST(EscritorioTest, SoloSeAbrenEsquemasConocidos)
         const char *direccion;
         bool permitida;
     } casos[] = {
-        {"https://www.zov.test/clientes.html", true}, {"http://www.zov.test", true},
-        {"mailto:soporte@zov.test", true},           {"file:///tmp/informe.pdf", true},
-        {"javascript:alert(1)", false},              {"ftp://zov.test/x", false},
-        {"smb://servidor/recurso", false},           {"", false},
+        {"https://www.zov.test/clientes.html", true},
+        {"http://www.zov.test", true},
+        {"mailto:soporte@zov.test", true},
+        {"file:///tmp/informe.pdf", true},
+        {"javascript:alert(1)", false},
+        {"ftp://zov.test/x", false},
+        {"smb://servidor/recurso", false},
+        {"", false},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(EsquemaPermitido(QUrl(QString::fromLatin1(c.direccion))), c.permitida) << c.direccion;

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <memory>
-#include <vector>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
+#include <vector>
 
 #include "core/plataforma/Escritorio.h"
 
 // Escritorio de las pruebas: anota lo que se abre y lo que se ejecuta, y da
 // el código de salida previsto.
-class EscritorioFalso final : public Escritorio {
+class EscritorioFalso final : public Escritorio
+{
 public:
     struct Programa {
         QString programa;
@@ -39,7 +40,8 @@ public:
 };
 
 // Instala un EscritorioFalso mientras vive y deja el real al salir.
-class EscritorioInstalado {
+class EscritorioInstalado
+{
 public:
     EscritorioInstalado()
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <ostream>
 #include <QString>
+#include <ostream>
 
 // Cómo GoogleTest escribe un QString en los fallos (si no, lo recorre como
 // contenedor de QChar, sin fin).

@@ -33,4 +33,3 @@ QByteArray PaquetePrueba(const QByteArray &programa, const QByteArray &firma)
     zip_source_free(fuente);
     return r;
 }
-

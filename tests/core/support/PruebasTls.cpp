@@ -13,7 +13,8 @@
 #include <QSslKey>
 #include <QSslSocket>
 
-namespace {
+namespace
+{
 
 QByteArray leerBio(BIO *b)
 {
@@ -47,8 +48,8 @@ CertificadoPrueba crear(const QString &cn, const CertificadoPrueba *emisor, bool
     X509_set_pubkey(x, c.clave->get());
     X509_NAME *nombre = X509_get_subject_name(x);
     const QByteArray u = cn.toUtf8();
-    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(u.constData()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(u.constData()), -1,
+                               -1, 0);
     X509 *firmante = emisor ? emisor->x509 : x;
     X509_set_issuer_name(x, X509_get_subject_name(firmante));
     if (autoridad) {
@@ -146,8 +147,8 @@ QByteArray CrearPkcs12(const CertificadoPrueba &c, const QByteArray &contrasena,
     OSSL_PROVIDER *leg = OSSL_PROVIDER_load(ctx, "legacy");
     const bool antiguo = nidCifrado == NID_pbe_WithSHA1And40BitRC2_CBC;
     const int nidClave = antiguo ? NID_pbe_WithSHA1And3_Key_TripleDES_CBC : nidCifrado;
-    PKCS12 *p12 = PKCS12_create_ex(contrasena.isEmpty() ? nullptr : contrasena.constData(), "prueba",
-                                   c.clave->get(), c.x509, nullptr, nidClave, nidCifrado, 0, 0, 0, ctx, nullptr);
+    PKCS12 *p12 = PKCS12_create_ex(contrasena.isEmpty() ? nullptr : contrasena.constData(), "prueba", c.clave->get(),
+                                   c.x509, nullptr, nidClave, nidCifrado, 0, 0, 0, ctx, nullptr);
     if (p12 && antiguo)
         PKCS12_set_mac(p12, contrasena.constData(), -1, nullptr, 0, 1, EVP_sha1());
     QByteArray r;
@@ -185,8 +186,9 @@ ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado)
                 const auto it = m_rutas.find(ruta);
                 const int estado = it == m_rutas.end() ? 404 : it->second.first;
                 const QByteArray cuerpo = it == m_rutas.end() ? QByteArray("no") : it->second.second;
-                QByteArray r = "HTTP/1.1 " + QByteArray::number(estado) + " X\r\nContent-Length: " +
-                               QByteArray::number(cuerpo.size()) + "\r\nConnection: close\r\n\r\n";
+                QByteArray r = "HTTP/1.1 " + QByteArray::number(estado) +
+                               " X\r\nContent-Length: " + QByteArray::number(cuerpo.size()) +
+                               "\r\nConnection: close\r\n\r\n";
                 if (linea.value(0) != "HEAD")
                     r += cuerpo;
                 s->write(r);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <map>
-#include <memory>
 #include <QByteArray>
 #include <QSslServer>
 #include <QString>
 #include <QTcpServer>
+#include <map>
+#include <memory>
 
 // Utilidades de las pruebas de red y certificados: claves, autoridades de
 // usar y tirar, firmas y un servidor HTTPS en 127.0.0.1.
@@ -14,7 +14,8 @@ struct evp_pkey_st;
 struct x509_st;
 
 // Una clave EC P-256 en memoria.
-class ClavePrueba {
+class ClavePrueba
+{
 public:
     ClavePrueba();
     ~ClavePrueba();
@@ -54,12 +55,16 @@ QByteArray CrearPkcs12(const CertificadoPrueba &c, const QByteArray &contrasena,
 
 // Servidor HTTPS de prueba: responde a cada ruta con su estado y su cuerpo
 // (404 a las demás) y cuenta las peticiones.
-class ServidorHttpsPrueba {
+class ServidorHttpsPrueba
+{
 public:
     explicit ServidorHttpsPrueba(const CertificadoPrueba &certificado);
     quint16 puerto() const { return m_servidor.serverPort(); }
     QString direccion() const { return QStringLiteral("https://127.0.0.1:") + QString::number(puerto()); }
-    void servir(const QByteArray &ruta, const QByteArray &cuerpo, int estado = 200) { m_rutas[ruta] = {estado, cuerpo}; }
+    void servir(const QByteArray &ruta, const QByteArray &cuerpo, int estado = 200)
+    {
+        m_rutas[ruta] = {estado, cuerpo};
+    }
     int peticiones() const { return m_peticiones; }
 
 private:
@@ -69,10 +74,14 @@ private:
 };
 
 // Servidor que acepta la conexión y nunca contesta.
-class ServidorMudo {
+class ServidorMudo
+{
 public:
     ServidorMudo();
-    QString direccion() const { return QStringLiteral("https://127.0.0.1:") + QString::number(m_servidor.serverPort()); }
+    QString direccion() const
+    {
+        return QStringLiteral("https://127.0.0.1:") + QString::number(m_servidor.serverPort());
+    }
 
 private:
     QTcpServer m_servidor;
