@@ -186,13 +186,12 @@ QString nombreDe(const QFileInfo &fi)
 
 void CargarProveedoresOpenSSL()
 {
-    static const bool cargados = [] {
-        // Cargar "legacy" a mano quita la carga automática de "default": van los dos.
-        OSSL_PROVIDER *def = OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER *leg = OSSL_PROVIDER_load(nullptr, "legacy");
-        return def != nullptr && leg != nullptr;
-    }();
-    (void)cargados;
+    // Cargar "legacy" a mano quita la carga automática de "default": van los
+    // dos, y quedan cargados hasta el final del proceso.
+    static OSSL_PROVIDER *const porDefecto = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER *const antiguo = OSSL_PROVIDER_load(nullptr, "legacy");
+    (void)porDefecto;
+    (void)antiguo;
 }
 
 QString ListaCertificados()
