@@ -1,0 +1,141 @@
+#include "core/informes/PaginasInforme.h"
+
+#include <algorithm>
+#include <QPainter>
+
+QFont FuenteQt(const FuenteInforme &f)
+{
+    QFont q(f.nombre);
+    q.setPixelSize(std::max(1, int(f.tamano * 20 + 0.5)));
+    q.setBold(f.negrita);
+    q.setItalic(f.cursiva);
+    q.setUnderline(f.subrayado);
+    return q;
+}
+
+namespace {
+
+Qt::PenStyle estiloPluma(EstiloBorde e)
+{
+    switch (e) {
+    case EstiloBorde::Ninguno:
+        return Qt::NoPen;
+    case EstiloBorde::Guiones:
+        return Qt::DashLine;
+    case EstiloBorde::Puntos:
+        return Qt::DotLine;
+    case EstiloBorde::Solido:
+        break;
+    }
+    return Qt::SolidLine;
+}
+
+QPen pluma(const ControlInforme &c)
+{
+    QPen pen(c.colorBorde, std::max(1, c.grosorBorde), estiloPluma(c.estiloBorde));
+    pen.setCosmetic(false);
+    return pen;
+}
+
+int banderasAlineacion(Alineacion a)
+{
+    switch (a) {
+    case Alineacion::Derecha:
+        return Qt::AlignRight;
+    case Alineacion::Centro:
+        return Qt::AlignHCenter;
+    case Alineacion::Izquierda:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+PaginasInforme::PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas)
+    : m_diseno(std::move(diseno)), m_paginas(std::move(paginas))
+{
+}
+
+QString PaginasInforme::texto(int i, const ElementoPagina &e) const
+{
+    if (!e.texto.contains(QLatin1Char('%')))
+        return e.texto;
+    QString t = e.texto;
+    t.replace(QLatin1String("%p"), QString::number(i + 1));
+    t.replace(QLatin1String("%P"), QString::number(paginas()));
+    return t;
+}
+
+QStringList PaginasInforme::textos(int i) const
+{
+    std::vector<const ElementoPagina *> todos;
+    for (const BandaPagina &b : pagina(i).bandas)
+        for (const ElementoPagina &e : b.elementos)
+            if (e.tipo == TipoControl::Etiqueta || e.tipo == TipoControl::Texto || e.tipo == TipoControl::Funcion)
+                todos.push_back(&e);
+    std::stable_sort(todos.begin(), todos.end(), [](const ElementoPagina *a, const ElementoPagina *b) {
+        return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+    });
+    QStringList r;
+    for (const ElementoPagina *e : todos)
+        r << texto(i, *e);
+    return r;
+}
+
+void PaginasInforme::pintar(QPainter &p, int i) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const BandaPagina &b : pagina(i).bandas) {
+        for (const ElementoPagina &e : b.elementos) {
+            const ControlInforme &c = *e.control;
+            switch (e.tipo) {
+            case TipoControl::Linea:
+                p.setPen(pluma(c));
+                p.drawLine(e.rect.topLeft(), e.rect.topLeft() + QPoint(e.rect.width(), e.rect.height()));
+                break;
+            case TipoControl::Forma:
+                p.setPen(pluma(c));
+                p.setBrush(c.opaco ? QBrush(c.colorFondo) : QBrush(Qt::NoBrush));
+                if (c.forma == FormaControl::Elipse)
+                    p.drawEllipse(e.rect);
+                else if (c.forma == FormaControl::Redondeado)
+                    p.drawRoundedRect(e.rect, 120, 120);
+                else
+                    p.drawRect(e.rect);
+                break;
+            case TipoControl::Imagen:
+                p.drawImage(e.rect, c.imagen);
+                break;
+            default: {
+                if (c.opaco)
+                    p.fillRect(e.rect, c.colorFondo);
+                if (c.estiloBorde != EstiloBorde::Ninguno) {
+                    p.setPen(pluma(c));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(e.rect);
+                }
+                p.setPen(c.colorTexto);
+                p.setFont(FuenteQt(c.fuente));
+                p.drawText(e.rect.adjusted(30, 0, -30, 0),
+                           banderasAlineacion(c.alineacion) | Qt::AlignTop | Qt::TextWordWrap, texto(i, e));
+                break;
+            }
+            }
+        }
+    }
+    p.restore();
+}
+
+QImage PaginasInforme::imagen(int i, double escala) const
+{
+    const QSize tam(std::max(1, int(papel().width() * escala)), std::max(1, int(papel().height() * escala)));
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(escala, escala);
+    pintar(p, i);
+    return img;
+}
