@@ -258,6 +258,7 @@ private:
                 e.texto = c.texto;
                 if (e.texto.contains(QLatin1String("%D")))
                     e.texto.replace(QLatin1String("%D"), m_fechaLarga);
+                e.marcasDePagina = e.texto.contains(QLatin1String("%p")) || e.texto.contains(QLatin1String("%P"));
             } else if (c.tipo == TipoControl::Texto || c.tipo == TipoControl::Funcion) {
                 const QVariant v = c.tipo == TipoControl::Texto ? valor(c.campo) : funcion(c, ambito);
                 e.texto = FormatoValorInforme(v, c.formato);

@@ -59,7 +59,7 @@ PaginasInforme::PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std:
 
 QString PaginasInforme::texto(int i, const ElementoPagina &e) const
 {
-    if (!e.texto.contains(QLatin1Char('%')))
+    if (!e.marcasDePagina)
         return e.texto;
     QString t = e.texto;
     t.replace(QLatin1String("%p"), QString::number(i + 1));

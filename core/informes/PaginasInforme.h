@@ -20,6 +20,7 @@ struct ElementoPagina {
     TipoControl tipo = TipoControl::Etiqueta;
     QRect rect;
     QString texto;
+    bool marcasDePagina = false;  // etiqueta con "%p" o "%P" (un valor de los datos nunca se toca)
     std::optional<double> numero; // valor numérico de un cuadro de texto, para la hoja de cálculo
     const ControlInforme *control = nullptr; // estilo: fuente, colores, bordes, forma, imagen
 };

@@ -304,10 +304,13 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
 {
     // Las cabeceras de página sólo de la primera hoja; los pies de página, ninguno.
     std::vector<const BandaPagina *> bandas;
+    std::vector<int> paginaDe;
     for (int i = 0; i < paginas.paginas(); ++i)
         for (const BandaPagina &b : paginas.pagina(i).bandas)
-            if (!esDePagina(b) || (i == 0 && b.tipo == TipoSeccion::CabeceraPagina))
+            if (!esDePagina(b) || (i == 0 && b.tipo == TipoSeccion::CabeceraPagina)) {
                 bandas.push_back(&b);
+                paginaDe.push_back(i);
+            }
     const std::map<int, int> columna = columnasHoja(bandas);
 
     const QFileInfo destino(fichero);
@@ -341,8 +344,8 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
     };
     lxw_row_t fila = 0;
     std::map<int, double> anchos;
-    for (const BandaPagina *b : bandas)
-        for (const auto &textos : filasDeTexto(*b)) {
+    for (size_t k = 0; k < bandas.size(); ++k)
+        for (const auto &textos : filasDeTexto(*bandas[k])) {
             int ultima = -1;
             for (const ElementoPagina *e : textos) {
                 const int col = std::max(columna.at(e->rect.left()), ultima + 1);
@@ -351,7 +354,8 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
                 if (e->numero && e->tipo != TipoControl::Etiqueta)
                     worksheet_write_number(ws, fila, lxw_col_t(col), *e->numero, formato(*e->control, true));
                 else
-                    worksheet_write_string(ws, fila, lxw_col_t(col), e->texto.toUtf8().constData(),
+                    worksheet_write_string(ws, fila, lxw_col_t(col),
+                                           paginas.texto(paginaDe[k], *e).toUtf8().constData(),
                                            formato(*e->control, false));
             }
             ++fila;

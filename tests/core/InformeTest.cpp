@@ -39,11 +39,12 @@ TEST(Informe, FechaLargaYPaginasEnCadaHoja)
 
 TEST(Informe, ValoresConFormatoYColumnasSinDistinguirMayusculas)
 {
-    auto origen = OrigenListados(2);
+    auto origen = OrigenListados(2, QStringLiteral("Rebajas %p y %D"));
     const PaginasInforme p = InformeListados(origen.get()).componer();
     const QStringList t = p.textos(0);
     EXPECT_TRUE(t.contains("B1")) << "el diseño pide la columna «nif»";
     EXPECT_TRUE(t.contains("200,50"));
+    EXPECT_TRUE(t.contains("Rebajas %p y %D")) << "las marcas sólo valen en las etiquetas";
 }
 
 TEST(Informe, SinFilasDaUnaHojaConCabeceraYPie)
