@@ -34,7 +34,8 @@
 //
 // Controles: {"tipo": ..., "nombre": ..., "x", "y", "ancho", "alto" (twips desde la
 // esquina de la sección)} y, según el tipo:
-//   etiqueta  "texto"; admite "%D" (fecha larga de hoy), "%p" (página) y "%P" (páginas)
+//   etiqueta  "texto"; admite "%D" (fecha larga de hoy), "%p" (página), "%P" (páginas) y
+//             "%%" (un "%": "%%Declarante" se lee "%Declarante")
 //   texto     "campo" (columna, sin distinguir mayúsculas), "formato" ("#,##0.00", "0.00",
 //             "dd-MM-yyyy"...)
 //   funcion   "campo", "funcion" (suma, cuenta, minimo, maximo, media) y "formato": en un

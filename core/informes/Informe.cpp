@@ -240,6 +240,28 @@ private:
         return acum.valor(c.funcion);
     }
 
+    // Pone la fecha en "%D"; "%%", "%p" y "%P" quedan para cuando se sepa la página.
+    QString ponerFecha(const QString &t) const
+    {
+        QString r;
+        for (int i = 0; i < t.size(); ++i) {
+            if (t[i] == QLatin1Char('%') && i + 1 < t.size()) {
+                if (t[i + 1] == QLatin1Char('D')) {
+                    r += m_fechaLarga;
+                    ++i;
+                    continue;
+                }
+                if (t[i + 1] == QLatin1Char('%')) {
+                    r += QLatin1String("%%");
+                    ++i;
+                    continue;
+                }
+            }
+            r += t[i];
+        }
+        return r;
+    }
+
     BandaPagina colocar(int indiceSeccion, int y, const Ambito *ambito)
     {
         const SeccionInforme &s = seccion(indiceSeccion);
@@ -255,10 +277,8 @@ private:
             e.control = &c;
             e.rect = c.rect.translated(m_d.margenIzquierdo, y);
             if (c.tipo == TipoControl::Etiqueta) {
-                e.texto = c.texto;
-                if (e.texto.contains(QLatin1String("%D")))
-                    e.texto.replace(QLatin1String("%D"), m_fechaLarga);
-                e.marcasDePagina = e.texto.contains(QLatin1String("%p")) || e.texto.contains(QLatin1String("%P"));
+                e.texto = c.texto.contains(QLatin1Char('%')) ? ponerFecha(c.texto) : c.texto;
+                e.marcasDePagina = e.texto.contains(QLatin1Char('%'));
             } else if (c.tipo == TipoControl::Texto || c.tipo == TipoControl::Funcion) {
                 const QVariant v = c.tipo == TipoControl::Texto ? valor(c.campo) : funcion(c, ambito);
                 e.texto = FormatoValorInforme(v, c.formato);

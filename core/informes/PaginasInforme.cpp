@@ -61,10 +61,22 @@ QString PaginasInforme::texto(int i, const ElementoPagina &e) const
 {
     if (!e.marcasDePagina)
         return e.texto;
-    QString t = e.texto;
-    t.replace(QLatin1String("%p"), QString::number(i + 1));
-    t.replace(QLatin1String("%P"), QString::number(paginas()));
-    return t;
+    QString r;
+    const QString &t = e.texto;
+    for (int k = 0; k < t.size(); ++k) {
+        if (t[k] == QLatin1Char('%') && k + 1 < t.size()) {
+            const QChar c = t[k + 1];
+            if (c == QLatin1Char('p') || c == QLatin1Char('P') || c == QLatin1Char('%')) {
+                r += c == QLatin1Char('p') ? QString::number(i + 1)
+                     : c == QLatin1Char('P') ? QString::number(paginas())
+                                             : QStringLiteral("%");
+                ++k;
+                continue;
+            }
+        }
+        r += t[k];
+    }
+    return r;
 }
 
 QStringList PaginasInforme::textos(int i) const

@@ -15,12 +15,12 @@
 class QPainter;
 
 // Un elemento ya colocado en el papel (twips desde la esquina de la hoja).
-// Los textos guardan "%p" y "%P" sin resolver hasta que se pinta o se exporta.
+// Las etiquetas guardan "%p", "%P" y "%%" sin resolver hasta que se pintan o se exportan.
 struct ElementoPagina {
     TipoControl tipo = TipoControl::Etiqueta;
     QRect rect;
     QString texto;
-    bool marcasDePagina = false;  // etiqueta con "%p" o "%P" (un valor de los datos nunca se toca)
+    bool marcasDePagina = false; // etiqueta con marcas por resolver (un valor de los datos nunca se toca)
     std::optional<double> numero; // valor numérico de un cuadro de texto, para la hoja de cálculo
     const ControlInforme *control = nullptr; // estilo: fuente, colores, bordes, forma, imagen
 };

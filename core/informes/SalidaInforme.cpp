@@ -278,27 +278,62 @@ QByteArray TextoRtfInforme(const PaginasInforme &paginas)
 
 namespace {
 
-// Columna de la hoja de cada texto: los bordes izquierdos de todos los textos
-// del cuerpo, agrupados cuando distan menos de 150 twips.
-std::map<int, int> columnasHoja(const std::vector<const BandaPagina *> &bandas)
-{
-    std::vector<int> izquierdas;
-    for (const BandaPagina *b : bandas)
-        for (const ElementoPagina &e : b->elementos)
-            if (esTexto(e))
-                izquierdas.push_back(e.rect.left());
-    std::sort(izquierdas.begin(), izquierdas.end());
-    std::map<int, int> columna;
-    int inicio = 0, n = -1;
-    for (int x : izquierdas) {
-        if (n < 0 || x - inicio > 150) {
-            ++n;
-            inicio = x;
+// Columnas de la hoja: las del detalle (bordes izquierdos de sus textos que
+// distan menos de 150 twips, con el tramo que cubren); cualquier otro texto va
+// a la columna con la que más se solapa o, si no se solapa con ninguna, a la
+// última que empieza a su izquierda.
+class ColumnasHoja {
+public:
+    explicit ColumnasHoja(const std::vector<const BandaPagina *> &bandas)
+    {
+        std::vector<QRect> textos;
+        for (const BandaPagina *b : bandas)
+            if (b->tipo == TipoSeccion::Detalle)
+                for (const ElementoPagina &e : b->elementos)
+                    if (esTexto(e))
+                        textos.push_back(e.rect);
+        if (textos.empty()) // sin detalle, las columnas de todos los textos
+            for (const BandaPagina *b : bandas)
+                for (const ElementoPagina &e : b->elementos)
+                    if (esTexto(e))
+                        textos.push_back(e.rect);
+        std::sort(textos.begin(), textos.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+        for (const QRect &r : textos) {
+            if (m_tramos.empty() || r.left() - m_tramos.back().first > 150)
+                m_tramos.emplace_back(r.left(), r.right());
+            else
+                m_tramos.back().second = std::max(m_tramos.back().second, r.right());
         }
-        columna[x] = n;
     }
-    return columna;
-}
+
+    int columna(const QRect &r) const
+    {
+        int mejor = -1;
+        int solape = 0;
+        for (size_t i = 0; i < m_tramos.size(); ++i) {
+            const int s = std::min(m_tramos[i].second, r.right()) - std::max(m_tramos[i].first, r.left());
+            if (s > solape) {
+                mejor = int(i);
+                solape = s;
+            }
+        }
+        if (mejor >= 0)
+            return mejor;
+        // Sin solape: la última columna que empieza a su izquierda.
+        mejor = 0;
+        for (size_t i = 0; i < m_tramos.size(); ++i)
+            if (m_tramos[i].first <= r.left())
+                mejor = int(i);
+        return mejor;
+    }
+
+    int cuantas() const { return int(m_tramos.size()); }
+    // Ancho del tramo en twips.
+    int ancho(int i) const { return m_tramos[size_t(i)].second - m_tramos[size_t(i)].first; }
+
+private:
+    std::vector<std::pair<int, int>> m_tramos;
+};
 
 void hoja(const PaginasInforme &paginas, const QString &fichero)
 {
@@ -311,7 +346,7 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
                 bandas.push_back(&b);
                 paginaDe.push_back(i);
             }
-    const std::map<int, int> columna = columnasHoja(bandas);
+    const ColumnasHoja columnas(bandas);
 
     const QFileInfo destino(fichero);
     QTemporaryFile temporal(destino.absolutePath() + QStringLiteral("/.velmora-XXXXXX.xlsx"));
@@ -343,14 +378,12 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
         return f;
     };
     lxw_row_t fila = 0;
-    std::map<int, double> anchos;
     for (size_t k = 0; k < bandas.size(); ++k)
         for (const auto &textos : filasDeTexto(*bandas[k])) {
             int ultima = -1;
             for (const ElementoPagina *e : textos) {
-                const int col = std::max(columna.at(e->rect.left()), ultima + 1);
+                const int col = std::max(columnas.columna(e->rect), ultima + 1);
                 ultima = col;
-                anchos[col] = std::max(anchos[col], e->rect.width() / 110.0);
                 if (e->numero && e->tipo != TipoControl::Etiqueta)
                     worksheet_write_number(ws, fila, lxw_col_t(col), *e->numero, formato(*e->control, true));
                 else
@@ -360,8 +393,8 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
             }
             ++fila;
         }
-    for (const auto &[col, ancho] : anchos)
-        worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), std::max(4.0, ancho), nullptr);
+    for (int col = 0; col < columnas.cuantas(); ++col)
+        worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), std::max(4.0, columnas.ancho(col) / 110.0), nullptr);
     if (workbook_close(libro) != LXW_NO_ERROR) {
         QFile::remove(temporal.fileName());
         noGuardado(fichero);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <zip.h>
 
 #include "tests/common/CarpetaTemporal.h"
 #include "core/ErrorVelmora.h"
@@ -12,6 +14,25 @@
 #include "tests/core/support/DatosInforme.h"
 
 namespace {
+
+// Un fichero de dentro de un zip (el libro xlsx).
+QByteArray leerDeZip(const QString &zip, const char *nombre)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return {};
+    QByteArray r;
+    zip_stat_t st;
+    if (zip_stat(z, nombre, 0, &st) == 0)
+        if (zip_file_t *f = zip_fopen(z, nombre, 0)) {
+            r.resize(qsizetype(st.size));
+            r.resize(qsizetype(std::max<zip_int64_t>(0, zip_fread(f, r.data(), st.size))));
+            zip_fclose(f);
+        }
+    zip_close(z);
+    return r;
+}
 
 QByteArray leer(const QString &fichero)
 {
@@ -92,8 +113,14 @@ TEST(InformeSalida, TextoRtfYHoja)
 
     FormatoExportacion xlsx{QStringLiteral("RptXls"), TipoExportacion::Hoja, {}, QStringLiteral("*.XLSX"), {}};
     ExportarInforme(p, xlsx, carpeta.ruta("r.xlsx"));
-    const QByteArray hoja = leer(carpeta.ruta("r.xlsx"));
-    EXPECT_TRUE(hoja.startsWith("PK")) << "un libro xlsx es un zip";
+    // Cabeceras en la fila 2 y 3, filas de detalle desde la 4: la cuota es un
+    // número en la columna de su cabecera (D), el total del informe debajo.
+    const QByteArray hoja = leerDeZip(carpeta.ruta("r.xlsx"), "xl/worksheets/sheet1.xml");
+    const QString xml = QString::fromUtf8(hoja);
+    EXPECT_TRUE(xml.contains(QRegularExpression(R"(<c r="D2" s="\d+" t="s">)"))) << hoja.toStdString();
+    EXPECT_TRUE(xml.contains(QRegularExpression(R"(<c r="D4" s="\d+"><v>100.25</v>)")));
+    EXPECT_TRUE(xml.contains(QRegularExpression(R"(<c r="D7" s="\d+"><v>601.5</v>)")));
+    EXPECT_TRUE(leerDeZip(carpeta.ruta("r.xlsx"), "xl/sharedStrings.xml").contains("Año {uno}"));
     EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "sin temporales sueltos";
 }
 

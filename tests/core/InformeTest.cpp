@@ -56,6 +56,27 @@ TEST(Informe, SinFilasDaUnaHojaConCabeceraYPie)
     EXPECT_EQ(textoDe(p, 0, "TotalCuota"), QStringLiteral("0,00"));
 }
 
+TEST(Informe, MarcasDeLasEtiquetas)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"%p/%P", "1/1"},
+        {"Página %p de %P", "Página 1 de 1"},
+        {"%%Declarante", "%Declarante"},
+        {"% Participación", "% Participación"},
+        {"5% del capital", "5% del capital"},
+        {"100%%", "100%"},
+        {"Hoy: %D.", "Hoy: jueves, 5 de marzo de 2026."},
+        {"%%D %%p", "%D %p"},
+        {"fin %", "fin %"},
+    };
+    auto origen = OrigenListados(1);
+    Informe informe = InformeListados(origen.get());
+    for (const auto &[texto, esperado] : casos) {
+        informe.control("PiePagina", "Etiqueta8")->texto = QString::fromUtf8(texto);
+        EXPECT_EQ(textoDe(informe.componer(), 0, "Etiqueta8"), QString::fromUtf8(esperado)) << texto;
+    }
+}
+
 TEST(Informe, SeccionesYControlesPorNombreSinDistinguirMayusculas)
 {
     auto origen = OrigenListados(1);
