@@ -111,10 +111,23 @@ private:
         return i;
     }
 
-    // Valor de una columna en la fila en curso, del nivel más interior al exterior.
+    // Valor de una columna en la fila en curso, del nivel más interior al
+    // exterior. Fuera de las filas (cabecera y pie de página) vale la última
+    // fila de detalle impresa o, antes de la primera, la primera del origen.
     QVariant valor(const QString &columna)
     {
-        for (auto n = m_cadena.rbegin(); n != m_cadena.rend(); ++n) {
+        const std::vector<Nivel> *cadena = &m_cadena;
+        std::vector<Nivel> primera;
+        if (m_cadena.empty()) {
+            if (m_ultimaCadena.empty() && m_raiz) {
+                if (m_raiz->filas() > 0)
+                    primera.push_back({m_raiz, 0});
+                else if (indice(m_raiz, columna) >= 0)
+                    return {};
+            }
+            cadena = m_ultimaCadena.empty() ? &primera : &m_ultimaCadena;
+        }
+        for (auto n = cadena->rbegin(); n != cadena->rend(); ++n) {
             const int i = indice(n->origen, columna);
             if (i >= 0)
                 return n->origen->valor(n->fila, i);
@@ -166,6 +179,7 @@ private:
                 emitir(m_detalle, nullptr);
                 for (auto &[c, acum] : m_acumPagina)
                     acum.anadir(valor(c->campo));
+                m_ultimaCadena = m_cadena;
                 m_cadena.pop_back();
             }
             return;
@@ -303,10 +317,15 @@ private:
         }
     }
 
+    // El pie de página muestra la última fila de detalle de la hoja, no la que la desborda.
     void cerrarPagina()
     {
-        if (m_piePagina >= 0 && seccion(m_piePagina).visible)
-            m_paginas.back().bandas.push_back(colocar(m_piePagina, m_limite, nullptr));
+        if (m_piePagina < 0 || !seccion(m_piePagina).visible)
+            return;
+        std::vector<Nivel> enCurso;
+        std::swap(enCurso, m_cadena);
+        m_paginas.back().bandas.push_back(colocar(m_piePagina, m_limite, nullptr));
+        std::swap(enCurso, m_cadena);
     }
 
     void emitir(int indiceSeccion, const Ambito *ambito, bool cabeceraInforme = false)
@@ -345,6 +364,7 @@ private:
     Ambito m_todo{0, m_raiz, 0, m_raiz ? m_raiz->filas() : 0};
     std::vector<PaginaInforme> m_paginas;
     std::vector<Nivel> m_cadena;
+    std::vector<Nivel> m_ultimaCadena;
     std::map<const ControlInforme *, Acumulador> m_acumPagina;
     std::unordered_map<const OrigenDatos *, QHash<QString, int>> m_indices;
 };

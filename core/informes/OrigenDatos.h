@@ -18,6 +18,7 @@ public:
     // Valor de la fila y columna dadas (índices desde 0).
     virtual QVariant valor(int fila, int columna) const = 0;
     // Filas hijas de una fila; nullptr cuando el origen no tiene nivel inferior.
+    // El origen devuelto es del padre y vive tanto como él.
     virtual const OrigenDatos *hijos(int fila) const;
 
     // Índice de una columna buscada sin distinguir mayúsculas; -1 si no está.

@@ -47,6 +47,29 @@ TEST(Informe, ValoresConFormatoYColumnasSinDistinguirMayusculas)
     EXPECT_TRUE(t.contains("Rebajas %p y %D")) << "las marcas sólo valen en las etiquetas";
 }
 
+TEST(Informe, CamposEnCabeceraYPieDePagina)
+{
+    auto origen = OrigenListados(60);
+    Informe informe = InformeListados(origen.get());
+    ControlInforme campo;
+    campo.tipo = TipoControl::Texto;
+    campo.nombre = QStringLiteral("PrimeroDeLaHoja");
+    campo.campo = QStringLiteral("Codigo");
+    campo.rect = QRect(0, 0, 900, 240);
+    informe.seccion("Pagina")->controles.push_back(campo);
+    campo.nombre = QStringLiteral("UltimoDeLaHoja");
+    informe.seccion("PiePagina")->controles.push_back(campo);
+    const PaginasInforme p = informe.componer();
+    EXPECT_EQ(textoDe(p, 0, "PrimeroDeLaHoja"), QStringLiteral("A000"));
+    EXPECT_EQ(textoDe(p, 0, "UltimoDeLaHoja"), QStringLiteral("A051"));
+    EXPECT_EQ(textoDe(p, 1, "PrimeroDeLaHoja"), QStringLiteral("A052"));
+    EXPECT_EQ(textoDe(p, 1, "UltimoDeLaHoja"), QStringLiteral("A059"));
+
+    OrigenMemoria vacio(origen->columnas());
+    informe.ponerOrigen(&vacio);
+    EXPECT_EQ(textoDe(informe.componer(), 0, "PrimeroDeLaHoja"), QString());
+}
+
 TEST(Informe, SinFilasDaUnaHojaConCabeceraYPie)
 {
     OrigenMemoria vacio(OrigenListados(0)->columnas());
