@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -69,6 +70,11 @@ VistaPreviaInforme::VistaPreviaInforme(const Informe &informe, QWidget *padre)
 
     auto *barra = new QHBoxLayout;
     QToolButton *imprimir = boton(this, barra, QStringLiteral("Imprimir..."), QStringLiteral("Imprimir el informe"));
+    auto *menuImprimir = new QMenu(imprimir);
+    menuImprimir->addAction(QStringLiteral("Imprimir en la impresora predeterminada"), this,
+                            [this] { this->imprimir(false); });
+    imprimir->setMenu(menuImprimir);
+    imprimir->setPopupMode(QToolButton::MenuButtonPopup);
     QToolButton *exportar = boton(this, barra, QStringLiteral("Exportar..."), QStringLiteral("Exportar el informe"));
     QToolButton *primera = boton(this, barra, QStringLiteral("|<"), QStringLiteral("Primera página"));
     QToolButton *anterior = boton(this, barra, QStringLiteral("<"), QStringLiteral("Página anterior"));
@@ -134,7 +140,8 @@ double VistaPreviaInforme::escala() const
     const int i = m_zoom->currentIndex();
     if (i > 0)
         return zooms[i] / kTwipsPorPixel;
-    const int ancho = std::max(200, m_area->viewport()->width() - 20);
+    // Del ancho de la ventana, que ya vale antes de que la capa coloque el área.
+    const int ancho = std::max(200, width() - m_lista->width() - 70);
     return double(ancho) / m_modelo->paginas().papel().width();
 }
 
@@ -145,6 +152,7 @@ void VistaPreviaInforme::irAPagina(int pagina)
     m_rotulo->setText(n ? m_modelo->data(m_modelo->index(m_pagina), Qt::DisplayRole).toString() : QString());
     m_lista->setCurrentIndex(m_modelo->index(m_pagina));
     pintarPagina();
+    m_area->verticalScrollBar()->setValue(0);
 }
 
 void VistaPreviaInforme::pintarPagina()
@@ -152,13 +160,19 @@ void VistaPreviaInforme::pintarPagina()
     if (m_modelo->rowCount() == 0)
         return;
     m_hoja->setPixmap(QPixmap::fromImage(m_modelo->paginas().imagen(m_pagina, escala())));
-    m_area->verticalScrollBar()->setValue(0);
 }
 
-bool VistaPreviaInforme::imprimir()
+void VistaPreviaInforme::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (m_zoom->currentIndex() == 0) // ajustada al ancho: sigue al de la ventana
+        pintarPagina();
+}
+
+bool VistaPreviaInforme::imprimir(bool conDialogo)
 {
     QPrinter impresora(QPrinter::HighResolution);
-    if (!pedirImpresora(impresora, m_modelo->rowCount(), this))
+    if (conDialogo && !pedirImpresora(impresora, m_modelo->rowCount(), this))
         return false;
     try {
         imprimirEn(m_modelo->paginas(), impresora);

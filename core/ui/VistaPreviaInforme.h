@@ -24,11 +24,16 @@ public:
     int paginaActual() const { return m_pagina; }
     void irAPagina(int pagina);
 
-    // Pide la impresora con su diálogo e imprime; false si se cancela.
-    bool imprimir();
+    // Imprime todas las páginas; con `conDialogo`, pide antes la impresora y
+    // las páginas (cancelar no imprime). Sin él, en la impresora predeterminada.
+    // false si se cancela o falla (el fallo se avisa).
+    bool imprimir(bool conDialogo = true);
     // Pide el fichero y exporta en el formato que corresponde a su extensión
     // (el primero de la lista si no es de ninguno); false si se cancela o falla.
     bool exportar();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void pintarPagina();
