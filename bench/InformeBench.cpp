@@ -12,7 +12,8 @@
 // Un listado de 5.000 filas con la forma de la tabla de trabajo Listados, en
 // PDF: por el motor de informes y pintando los mismos textos a mano.
 
-namespace {
+namespace
+{
 
 constexpr int kFilas = 5000;
 
@@ -88,7 +89,8 @@ void BM_InformeQPainterPdf(benchmark::State &state)
             int y = arriba + cabecera;
             for (int r = pag * porPagina; r < std::min(kFilas, (pag + 1) * porPagina); ++r, y += detalle) {
                 for (int c = 0; c < 5; ++c) {
-                    const QString t = c < 3 ? o.valor(r, c).toString() : FormatoEs(o.valor(r, c).toDouble(), "#,##0.00");
+                    const QString t =
+                        c < 3 ? o.valor(r, c).toString() : FormatoEs(o.valor(r, c).toDouble(), "#,##0.00");
                     p.drawText(QRect(margen + xs[c] + 30, y, anchos[c] - 60, 240),
                                (c < 3 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop | Qt::TextWordWrap, t);
                 }

@@ -10,7 +10,8 @@
 
 #include "core/ErrorVelmora.h"
 
-namespace {
+namespace
+{
 
 // Falta de un diseño: se lanza con el texto del detalle y se completa arriba.
 struct FaltaDiseno {
@@ -23,8 +24,8 @@ struct FaltaDiseno {
 }
 
 template <typename E, size_t N>
-E enumerado(const QJsonObject &o, const char *clave, const char *const (&nombres)[N], const E (&valores)[N],
-            E defecto, const QString &donde)
+E enumerado(const QJsonObject &o, const char *clave, const char *const (&nombres)[N], const E (&valores)[N], E defecto,
+            const QString &donde)
 {
     const QJsonValue v = o.value(QLatin1String(clave));
     if (v.isUndefined())
@@ -143,8 +144,8 @@ ControlInforme leerControl(const QJsonObject &o, const FuenteInforme &base, cons
     static const EstiloBorde vbordes[] = {EstiloBorde::Ninguno, EstiloBorde::Solido, EstiloBorde::Guiones,
                                           EstiloBorde::Puntos};
     const bool trazo = c.tipo == TipoControl::Linea || c.tipo == TipoControl::Forma;
-    c.estiloBorde = enumerado(o, "estiloBorde", bordes, vbordes, trazo ? EstiloBorde::Solido : EstiloBorde::Ninguno,
-                              donde);
+    c.estiloBorde =
+        enumerado(o, "estiloBorde", bordes, vbordes, trazo ? EstiloBorde::Solido : EstiloBorde::Ninguno, donde);
     c.grosorBorde = entero(o, "grosorBorde", 15, donde);
     static const char *const formas[] = {"rectangulo", "redondeado", "elipse"};
     static const FormaControl vformas[] = {FormaControl::Rectangulo, FormaControl::Redondeado, FormaControl::Elipse};
@@ -171,10 +172,9 @@ SeccionInforme leerSeccion(const QJsonObject &o, const FuenteInforme &base, cons
         falta(QStringLiteral("hay una sección sin nombre"));
     static const char *const tipos[] = {"cabeceraInforme", "cabeceraPagina", "cabeceraGrupo", "detalle",
                                         "pieGrupo",        "piePagina",      "pieInforme"};
-    static const TipoSeccion vtipos[] = {TipoSeccion::CabeceraInforme, TipoSeccion::CabeceraPagina,
-                                         TipoSeccion::CabeceraGrupo,   TipoSeccion::Detalle,
-                                         TipoSeccion::PieGrupo,        TipoSeccion::PiePagina,
-                                         TipoSeccion::PieInforme};
+    static const TipoSeccion vtipos[] = {
+        TipoSeccion::CabeceraInforme, TipoSeccion::CabeceraPagina, TipoSeccion::CabeceraGrupo, TipoSeccion::Detalle,
+        TipoSeccion::PieGrupo,        TipoSeccion::PiePagina,      TipoSeccion::PieInforme};
     if (!o.contains(QLatin1String("tipo")))
         falta(QStringLiteral("%1 no dice su tipo").arg(donde));
     s.tipo = enumerado(o, "tipo", tipos, vtipos, TipoSeccion::Detalle, donde);
@@ -223,8 +223,8 @@ void comprobarOrden(const DisenoInforme &d)
     }
     if (cuenta[int(TipoSeccion::Detalle)] != 1)
         falta(QStringLiteral("ha de tener una sección de detalle, y sólo una"));
-    for (TipoSeccion t : {TipoSeccion::CabeceraInforme, TipoSeccion::CabeceraPagina, TipoSeccion::PiePagina,
-                          TipoSeccion::PieInforme})
+    for (TipoSeccion t :
+         {TipoSeccion::CabeceraInforme, TipoSeccion::CabeceraPagina, TipoSeccion::PiePagina, TipoSeccion::PieInforme})
         if (cuenta[int(t)] > 1)
             falta(QStringLiteral("tiene más de una cabecera o pie del mismo tipo"));
     if (cabeceras != pies)
@@ -236,8 +236,11 @@ QSize tamanoPapel(const QString &nombre, bool horizontal)
     static const struct {
         const char *nombre;
         QPageSize::PageSizeId id;
-    } papeles[] = {{"A4", QPageSize::A4}, {"A3", QPageSize::A3},         {"A5", QPageSize::A5},
-                   {"Carta", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+    } papeles[] = {{"A4", QPageSize::A4},
+                   {"A3", QPageSize::A3},
+                   {"A5", QPageSize::A5},
+                   {"Carta", QPageSize::Letter},
+                   {"Legal", QPageSize::Legal}};
     for (const auto &p : papeles)
         if (nombre.compare(QLatin1String(p.nombre), Qt::CaseInsensitive) == 0) {
             const QSize puntos = QPageSize(p.id).sizePoints();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <vector>
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
+#include <vector>
 
 // Diseño de un informe: secciones (bandas) con sus controles, medidas en twips
 // (1440 por pulgada). Se lee de un fichero JSON de resources/<subsistema>/:
@@ -98,7 +98,8 @@ struct SeccionInforme {
     const ControlInforme *control(const QString &nombre) const;
 };
 
-class DisenoInforme {
+class DisenoInforme
+{
 public:
     QString nombre;
     QString titulo;
@@ -111,8 +112,7 @@ public:
     // un diseño a medias.
     static DisenoInforme cargar(const QString &fichero);
     // Lee un diseño de un texto JSON; `carpeta` es donde se buscan las imágenes.
-    static DisenoInforme desdeTexto(const QByteArray &json, const QString &nombreFichero,
-                                    const QString &carpeta);
+    static DisenoInforme desdeTexto(const QByteArray &json, const QString &nombreFichero, const QString &carpeta);
 
     // Sección por nombre, sin distinguir mayúsculas; nullptr si no la tiene.
     SeccionInforme *seccion(const QString &nombre);
@@ -131,7 +131,8 @@ public:
 };
 
 // Errores del motor de informes.
-namespace NumErrorInforme {
+namespace NumErrorInforme
+{
 inline constexpr int DisenoNoValido = 321;       // formato de fichero no válido
 inline constexpr int ColumnaNoEncontrada = 3265; // elemento no encontrado en la colección
 } // namespace NumErrorInforme

@@ -4,7 +4,8 @@
 
 #include "core/base/FormatoEs.h"
 
-namespace {
+namespace
+{
 
 std::optional<QDate> fechaDeValor(const QVariant &v)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Texto con que un cuadro de texto de informe muestra un valor.
 // - Null: texto vacío.

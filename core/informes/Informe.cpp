@@ -1,16 +1,17 @@
 #include "core/informes/Informe.h"
 
+#include <QHash>
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <unordered_map>
-#include <QHash>
 
 #include "core/ErrorVelmora.h"
 #include "core/base/FormatoEs.h"
 #include "core/informes/FormatoValorInforme.h"
 
-namespace {
+namespace
+{
 
 // Acumulador de una función (suma, cuenta, mínimo, máximo, media).
 struct Acumulador {
@@ -54,17 +55,16 @@ struct Ambito {
     int a = 0, b = 0;
 };
 
-class Compositor {
+class Compositor
+{
 public:
     Compositor(const DisenoInforme &d, const OrigenDatos *raiz, QDate hoy)
-        : m_d(d), m_raiz(raiz), m_fechaLarga(FechaLargaEs(hoy)), m_cabeceras(d.cabecerasGrupo()),
-          m_pies(d.piesGrupo()), m_detalle(d.indiceSeccion(TipoSeccion::Detalle)),
-          m_cabPagina(d.indiceSeccion(TipoSeccion::CabeceraPagina)),
+        : m_d(d), m_raiz(raiz), m_fechaLarga(FechaLargaEs(hoy)), m_cabeceras(d.cabecerasGrupo()), m_pies(d.piesGrupo()),
+          m_detalle(d.indiceSeccion(TipoSeccion::Detalle)), m_cabPagina(d.indiceSeccion(TipoSeccion::CabeceraPagina)),
           m_piePagina(d.indiceSeccion(TipoSeccion::PiePagina))
     {
-        const int altoPie = m_piePagina >= 0 && d.secciones[size_t(m_piePagina)].visible
-                                ? d.secciones[size_t(m_piePagina)].alto
-                                : 0;
+        const int altoPie =
+            m_piePagina >= 0 && d.secciones[size_t(m_piePagina)].visible ? d.secciones[size_t(m_piePagina)].alto : 0;
         m_limite = d.papel.height() - d.margenInferior - altoPie;
         for (int i : {m_cabPagina, m_piePagina})
             if (i >= 0)
@@ -94,9 +94,9 @@ private:
     [[noreturn]] void faltaColumna(const QString &columna) const
     {
         const QString nombre = m_d.nombre.isEmpty() ? m_d.titulo : m_d.nombre;
-        throw ErrorVelmora(NumErrorInforme::ColumnaNoEncontrada,
-                           QStringLiteral("El informe «%1» muestra la columna «%2», que no está en sus datos.")
-                               .arg(nombre, columna));
+        throw ErrorVelmora(
+            NumErrorInforme::ColumnaNoEncontrada,
+            QStringLiteral("El informe «%1» muestra la columna «%2», que no está en sus datos.").arg(nombre, columna));
     }
 
     int indice(const OrigenDatos *o, const QString &columna)
@@ -394,8 +394,8 @@ Informe::Informe(DisenoInforme diseno) : m_diseno(std::move(diseno))
 {
     m_formatos.push_back(formatoPropio(QStringLiteral("HTML"), TipoExportacion::Html,
                                        QStringLiteral("Página HTML (*.htm)"), QStringLiteral("*.htm")));
-    m_formatos.push_back(formatoPropio(QStringLiteral("Texto"), TipoExportacion::Texto,
-                                       QStringLiteral("Texto (*.txt)"), QStringLiteral("*.txt")));
+    m_formatos.push_back(formatoPropio(QStringLiteral("Texto"), TipoExportacion::Texto, QStringLiteral("Texto (*.txt)"),
+                                       QStringLiteral("*.txt")));
 }
 
 Informe Informe::cargar(const QString &fichero)

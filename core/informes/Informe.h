@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <vector>
 #include <QDate>
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "core/informes/DisenoInforme.h"
 #include "core/informes/OrigenDatos.h"
@@ -32,7 +32,8 @@ struct VentanaInforme {
 
 // Un informe listo para mostrar: su diseño (que los listados retocan antes de
 // mostrarlo), el origen de sus datos, sus formatos de exportación y su ventana.
-class Informe {
+class Informe
+{
 public:
     explicit Informe(DisenoInforme diseno);
     // Lee el diseño de un fichero; lanza ErrorVelmora como DisenoInforme::cargar.

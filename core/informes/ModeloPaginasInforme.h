@@ -8,7 +8,8 @@
 
 // Lista de las páginas de un informe compuesto, para la vista previa: una fila
 // por página con su rótulo ("Página 1 de 3"), su miniatura y sus textos.
-class ModeloPaginasInforme final : public QAbstractListModel {
+class ModeloPaginasInforme final : public QAbstractListModel
+{
     Q_OBJECT
 public:
     enum Rol { RolTextos = Qt::UserRole + 1 };

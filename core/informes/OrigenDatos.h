@@ -1,15 +1,16 @@
 #pragma once
 
-#include <memory>
-#include <vector>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 // Datos de un informe: columnas con nombre y filas de QVariant (un QVariant
 // nulo es un Null de la base de datos). Un origen jerárquico (los comandos
 // agrupados del entorno de datos) da, para cada fila, el origen de sus filas
 // hijas; los grupos del diseño sin columna de ruptura recorren esos niveles.
-class OrigenDatos {
+class OrigenDatos
+{
 public:
     virtual ~OrigenDatos() = default;
 
@@ -26,7 +27,8 @@ public:
 };
 
 // Origen en memoria: las pruebas y los listados que calculan sus filas.
-class OrigenMemoria final : public OrigenDatos {
+class OrigenMemoria final : public OrigenDatos
+{
 public:
     explicit OrigenMemoria(QStringList columnas);
 

@@ -1,7 +1,7 @@
 #include "core/informes/PaginasInforme.h"
 
-#include <algorithm>
 #include <QPainter>
+#include <algorithm>
 
 QFont FuenteQt(const FuenteInforme &f)
 {
@@ -13,7 +13,8 @@ QFont FuenteQt(const FuenteInforme &f)
     return q;
 }
 
-namespace {
+namespace
+{
 
 Qt::PenStyle estiloPluma(EstiloBorde e)
 {
@@ -67,7 +68,7 @@ QString PaginasInforme::texto(int i, const ElementoPagina &e) const
         if (t[k] == QLatin1Char('%') && k + 1 < t.size()) {
             const QChar c = t[k + 1];
             if (c == QLatin1Char('p') || c == QLatin1Char('P') || c == QLatin1Char('%')) {
-                r += c == QLatin1Char('p') ? QString::number(i + 1)
+                r += c == QLatin1Char('p')   ? QString::number(i + 1)
                      : c == QLatin1Char('P') ? QString::number(paginas())
                                              : QStringLiteral("%");
                 ++k;

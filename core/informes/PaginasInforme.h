@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <vector>
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/informes/DisenoInforme.h"
 
@@ -20,8 +20,8 @@ struct ElementoPagina {
     TipoControl tipo = TipoControl::Etiqueta;
     QRect rect;
     QString texto;
-    bool marcasDePagina = false; // etiqueta con marcas por resolver (un valor de los datos nunca se toca)
-    std::optional<double> numero; // valor numérico de un cuadro de texto, para la hoja de cálculo
+    bool marcasDePagina = false;             // etiqueta con marcas por resolver (un valor de los datos nunca se toca)
+    std::optional<double> numero;            // valor numérico de un cuadro de texto, para la hoja de cálculo
     const ControlInforme *control = nullptr; // estilo: fuente, colores, bordes, forma, imagen
 };
 
@@ -39,7 +39,8 @@ struct PaginaInforme {
 
 // Las páginas de un informe compuesto. Guarda una copia del diseño, de modo
 // que sigue siendo válida aunque el informe cambie o se destruya.
-class PaginasInforme {
+class PaginasInforme
+{
 public:
     PaginasInforme() = default;
     PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas);

@@ -1,8 +1,5 @@
 #include "core/informes/SalidaInforme.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -11,12 +8,16 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <xlsxwriter.h>
 
 #include "core/ErrorVelmora.h"
 #include "core/base/Texto1252.h"
 
-namespace {
+namespace
+{
 
 constexpr int kErrorAcceso = 75; // error de acceso a la ruta o el archivo
 constexpr int kTolerancia = 60;  // twips: textos de una misma fila
@@ -56,8 +57,9 @@ std::vector<std::vector<const ElementoPagina *>> filasDeTexto(const BandaPagina 
         filas.back().push_back(e);
     }
     for (auto &f : filas)
-        std::stable_sort(f.begin(), f.end(),
-                         [](const ElementoPagina *x, const ElementoPagina *y) { return x->rect.left() < y->rect.left(); });
+        std::stable_sort(f.begin(), f.end(), [](const ElementoPagina *x, const ElementoPagina *y) {
+            return x->rect.left() < y->rect.left();
+        });
     return filas;
 }
 
@@ -181,7 +183,8 @@ QString TextoHtmlInforme(const PaginasInforme &paginas, const QString &plantilla
             for (const auto &fila : filasDeTexto(b)) {
                 cuerpo += QLatin1String("<TR>");
                 for (const ElementoPagina *e : fila)
-                    cuerpo += QStringLiteral("<TD%1>%2</TD>").arg(alineacionHtml(*e), escaparHtml(paginas.texto(i, *e)));
+                    cuerpo +=
+                        QStringLiteral("<TD%1>%2</TD>").arg(alineacionHtml(*e), escaparHtml(paginas.texto(i, *e)));
                 cuerpo += QLatin1String("</TR>\r\n");
             }
         cuerpo += QLatin1String("</TABLE>\r\n");
@@ -276,13 +279,15 @@ QByteArray TextoRtfInforme(const PaginasInforme &paginas)
     return r.toLatin1();
 }
 
-namespace {
+namespace
+{
 
 // Columnas de la hoja: las del detalle (bordes izquierdos de sus textos que
 // distan menos de 150 twips, con el tramo que cubren); cualquier otro texto va
 // a la columna con la que más se solapa o, si no se solapa con ninguna, a la
 // última que empieza a su izquierda.
-class ColumnasHoja {
+class ColumnasHoja
+{
 public:
     explicit ColumnasHoja(const std::vector<const BandaPagina *> &bandas)
     {
@@ -361,7 +366,8 @@ void hoja(const PaginasInforme &paginas, const QString &fichero)
     lxw_worksheet *ws = workbook_add_worksheet(libro, "Informe");
     std::map<QString, lxw_format *> formatos;
     auto formato = [&](const ControlInforme &c, bool numero) {
-        const QString clave = QStringLiteral("%1|%2|%3").arg(c.fuente.negrita).arg(numero ? c.formato : QString()).arg(int(c.alineacion));
+        const QString clave =
+            QStringLiteral("%1|%2|%3").arg(c.fuente.negrita).arg(numero ? c.formato : QString()).arg(int(c.alineacion));
         auto it = formatos.find(clave);
         if (it != formatos.end())
             return it->second;
@@ -412,9 +418,9 @@ void ExportarInforme(const PaginasInforme &paginas, const FormatoExportacion &fo
 {
     switch (formato.tipo) {
     case TipoExportacion::Html:
-        escribirFichero(fichero,
-                        TextoHtmlInforme(paginas, formato.plantilla.isEmpty() ? PlantillaHtmlInforme() : formato.plantilla)
-                            .toLatin1());
+        escribirFichero(
+            fichero, TextoHtmlInforme(paginas, formato.plantilla.isEmpty() ? PlantillaHtmlInforme() : formato.plantilla)
+                         .toLatin1());
         break;
     case TipoExportacion::Texto:
         escribirFichero(fichero, aWindows1252(TextoPlanoInforme(paginas)));

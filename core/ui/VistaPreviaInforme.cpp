@@ -18,7 +18,8 @@
 #include "core/ErrorVelmora.h"
 #include "core/informes/SalidaInforme.h"
 
-namespace {
+namespace
+{
 
 constexpr int kTwipsPorPixel = 15;
 
@@ -195,9 +196,9 @@ bool ExportarPaginasInforme(const PaginasInforme &paginas, const std::vector<For
     QStringList filtros;
     for (const FormatoExportacion &f : formatos)
         filtros << (f.descripcion.contains(QLatin1Char('(')) ? f.descripcion
-                                                              : f.descripcion + QStringLiteral(" (%1)").arg(f.filtro));
-    QString fichero = dialogos().guardarFichero(QStringLiteral("Exportar"), paginas.titulo(),
-                                                filtros.join(QLatin1String(";;")));
+                                                             : f.descripcion + QStringLiteral(" (%1)").arg(f.filtro));
+    QString fichero =
+        dialogos().guardarFichero(QStringLiteral("Exportar"), paginas.titulo(), filtros.join(QLatin1String(";;")));
     if (fichero.isEmpty())
         return false;
     const QString sufijo = QLatin1Char('.') + QFileInfo(fichero).suffix().toLower();

@@ -14,7 +14,8 @@ class QScrollArea;
 // Ventana modal de vista previa de un informe: las páginas, su lista, el zoom,
 // la impresión (con el diálogo de impresora) y la exportación a los formatos
 // del informe. Toma el tamaño y el lugar de la ventana del informe.
-class VistaPreviaInforme final : public QDialog {
+class VistaPreviaInforme final : public QDialog
+{
     Q_OBJECT
 public:
     // Compone el informe; lanza ErrorVelmora como Informe::componer.
@@ -55,8 +56,7 @@ void MostrarInforme(const Informe &informe, QWidget *padre = nullptr);
 // Imprime todas las páginas. Con `conDialogo` muestra antes el diálogo de la
 // impresora (cancelarlo no imprime nada y devuelve false). Sin impresora dada,
 // usa la predeterminada del sistema. Lanza ErrorVelmora si no puede componer.
-bool ImprimirInforme(const Informe &informe, bool conDialogo, QPrinter *impresora = nullptr,
-                     QWidget *padre = nullptr);
+bool ImprimirInforme(const Informe &informe, bool conDialogo, QPrinter *impresora = nullptr, QWidget *padre = nullptr);
 
 // Exporta las páginas a un fichero elegido por el usuario (diálogo de guardar
 // de dialogos()); false si se cancela o falla (el fallo se avisa).

@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
+namespace
+{
 
 // Los retoques de un control; uno que no existe se pasa por alto.
 struct Retoque {

@@ -5,15 +5,16 @@
 #include <QRegularExpression>
 #include <zip.h>
 
-#include "tests/common/CarpetaTemporal.h"
 #include "core/ErrorVelmora.h"
 #include "core/base/FormatoEs.h"
 #include "core/base/Texto1252.h"
 #include "core/informes/SalidaInforme.h"
 #include "core/ui/VistaPreviaInforme.h"
+#include "tests/common/CarpetaTemporal.h"
 #include "tests/core/support/DatosInforme.h"
 
-namespace {
+namespace
+{
 
 // Un fichero de dentro de un zip (el libro xlsx).
 QByteArray leerDeZip(const QString &zip, const char *nombre)
@@ -77,7 +78,8 @@ TEST(InformeSalida, HtmlLlenaLaPlantillaYEscapaLosValores)
     informe.ponerTitulo(QStringLiteral("Resultado <2025> & más"));
     const QString html = TextoHtmlInforme(informe.componer(), PlantillaHtmlInforme());
     EXPECT_FALSE(html.contains(QLatin1String("<!--MSDBRPT_Template_")));
-    EXPECT_TRUE(html.startsWith(QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>Resultado &lt;2025&gt; &amp; m&#225;s</TITLE>\r\n")));
+    EXPECT_TRUE(html.startsWith(
+        QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>Resultado &lt;2025&gt; &amp; m&#225;s</TITLE>\r\n")));
     EXPECT_TRUE(html.contains(QStringLiteral("<TD>P&#233;rez &amp; Hijos &lt;SL&gt;</TD>"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("<SL>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<TD ALIGN=\"RIGHT\">100,25</TD>")));

@@ -6,7 +6,8 @@
 #include "core/informes/Informe.h"
 #include "tests/core/support/DatosInforme.h"
 
-namespace {
+namespace
+{
 
 QString textoDe(const PaginasInforme &p, int pagina, const QString &control)
 {
@@ -125,8 +126,9 @@ TEST(Informe, ColumnaQueFaltaDaUnMensajeClaro)
             FAIL() << "se esperaba un error";
         } catch (const ErrorVelmora &e) {
             EXPECT_EQ(e.numero(), NumErrorInforme::ColumnaNoEncontrada);
-            EXPECT_EQ(e.descripcion(),
-                      QStringLiteral("El informe «InformeListados» muestra la columna «nif», que no está en sus datos."));
+            EXPECT_EQ(
+                e.descripcion(),
+                QStringLiteral("El informe «InformeListados» muestra la columna «nif», que no está en sus datos."));
         }
     }
 }
@@ -143,7 +145,8 @@ TEST(Informe, DisenoMalFormadoDaUnMensajeClaro)
         {"[1, 2]", "no es un objeto JSON"},
         {"{\"titulo\": \"x\"}", "no tiene la lista de secciones"},
         {R"({"secciones": [{"nombre": "Pagina", "tipo": "cabeceraPagina"}]})", "ha de tener una sección de detalle"},
-        {R"({"secciones": [{"nombre": "D", "tipo": "detallado"}]})", "la sección «D» tiene un valor desconocido en «tipo»"},
+        {R"({"secciones": [{"nombre": "D", "tipo": "detallado"}]})",
+         "la sección «D» tiene un valor desconocido en «tipo»"},
         {R"({"secciones": [{"nombre": "D", "tipo": "detalle", "alto": "alto"}]})", "no es un número entero de twips"},
         {R"({"secciones": [{"nombre": "D", "tipo": "detalle", "controles": [{"tipo": "texto", "nombre": "T"}]}]})",
          "el control «T» de la sección «D» no dice su columna"},
@@ -151,7 +154,8 @@ TEST(Informe, DisenoMalFormadoDaUnMensajeClaro)
          "un color no válido: «rojo»"},
         {R"({"secciones": [{"nombre": "D", "tipo": "detalle"}, {"nombre": "G", "tipo": "pieGrupo"}]})",
          "tiene 0 cabeceras de grupo y 1 pies de grupo"},
-        {R"({"secciones": [{"nombre": "D", "tipo": "detalle", "alto": 20000}]})", "la sección «D» no cabe en una página"},
+        {R"({"secciones": [{"nombre": "D", "tipo": "detalle", "alto": 20000}]})",
+         "la sección «D» no cabe en una página"},
         {R"({"secciones": [{"nombre": "D", "tipo": "detalle", "controles": [{"tipo": "imagen", "fichero": "no.png"}]}]})",
          "no encuentra su imagen «no.png»"},
     };
@@ -211,7 +215,8 @@ std::unique_ptr<OrigenMemoria> OrigenBalance()
         std::vector<std::pair<const char *, std::vector<double>>> subgrupos;
     } datos[] = {{"1", {{"10", {100.10, 200.20}}, {"11", {5.55}}}}, {"2", {{"20", {1000.0, 0.01, 3.0}}}}};
     for (const auto &g : datos) {
-        auto subgrupos = std::make_unique<OrigenMemoria>(QStringList{"C1", "C11", "Codigo", "Descripcion", "SumaDebeAct"});
+        auto subgrupos =
+            std::make_unique<OrigenMemoria>(QStringList{"C1", "C11", "Codigo", "Descripcion", "SumaDebeAct"});
         double total = 0;
         for (const auto &[c11, importes] : g.subgrupos) {
             auto cuentas = std::make_unique<OrigenMemoria>(QStringList{"C11", "Codigo", "Cuenta", "SDebeAct"});

@@ -8,7 +8,8 @@
 #include "tests/common/CarpetaTemporal.h"
 #include "tests/core/support/DatosInforme.h"
 
-namespace {
+namespace
+{
 
 TEST(InformeVistaPrevia, PaginasConFechaYNumeroDePagina)
 {

@@ -3,7 +3,8 @@
 #include "core/DialogosGuion.h"
 #include "records/ui/RutinasInforme.h"
 
-namespace {
+namespace
+{
 
 // Un diseño con el esquema de nombres común, sin sección de grupos.
 const char *kDiseno = R"({"informe": "RptPrueba", "titulo": "Prueba", "secciones": [

@@ -9,9 +9,9 @@ QDate HoyInforme()
 
 std::unique_ptr<OrigenMemoria> OrigenListados(int filas, const QString &nombrePrimera)
 {
-    auto o = std::make_unique<OrigenMemoria>(QStringList{"Codigo", "Nif", "RazonSocial", "ResultadoContable",
-                                                         "BaseImponible", "CuotaIntegra", "Deducciones",
-                                                         "ImporteLiquido"});
+    auto o =
+        std::make_unique<OrigenMemoria>(QStringList{"Codigo", "Nif", "RazonSocial", "ResultadoContable",
+                                                    "BaseImponible", "CuotaIntegra", "Deducciones", "ImporteLiquido"});
     for (int i = 0; i < filas; ++i) {
         const double cuota = (i + 1) * 100.25, liquido = (i + 1) * 10.0;
         o->anadirFila({QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("B%1").arg(i),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "core/informes/Informe.h"
 
