@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/base/FormatoEs.h"
+#include "core/base/Importe.h"
 
 namespace
 {
@@ -69,6 +70,8 @@ bool EsFormatoFecha(const QString &formato)
 
 std::optional<double> NumeroDeValor(const QVariant &valor)
 {
+    if (valor.metaType() == QMetaType::fromType<Importe>())
+        return valor.value<Importe>().aDouble();
     switch (valor.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:

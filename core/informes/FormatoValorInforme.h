@@ -13,8 +13,8 @@
 // - Sin formato: fechas cortas españolas, números con coma decimal, textos tal cual.
 QString FormatoValorInforme(const QVariant &valor, const QString &formato);
 
-// Valor numérico de un QVariant (números, o textos escritos con punto o coma
-// decimal); vacío para nulos y textos que no son números.
+// Valor numérico de un QVariant (números, Importe, o textos escritos con punto
+// o coma decimal); vacío para nulos y textos que no son números.
 std::optional<double> NumeroDeValor(const QVariant &valor);
 
 // true cuando el formato es de fecha (lleva d, M o y).

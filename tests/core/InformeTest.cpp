@@ -2,6 +2,7 @@
 
 #include "core/ErrorVelmora.h"
 #include "core/base/FormatoEs.h"
+#include "core/base/Importe.h"
 #include "core/informes/FormatoValorInforme.h"
 #include "core/informes/Informe.h"
 #include "tests/core/support/DatosInforme.h"
@@ -338,6 +339,7 @@ TEST(Informe, FormatoDeLosValores)
         {QStringLiteral("1234.5"), "#,##0.00", "1.234,50"},
         {QStringLiteral("abc"), "#,##0.00", "abc"},
         {7.25, "0.00", "7,25"},
+        {QVariant::fromValue(Importe::desdeDiezmilesimas(12345678)), "#,##0.00", "1.234,57"},
         {QDate(2026, 3, 5), "dd-MM-yyyy", "05-03-2026"},
         {QStringLiteral("2025-12-31 00:00:00"), "dd-MM-yyyy", "31-12-2025"},
         {QDateTime(QDate(2026, 1, 9), QTime(0, 0)), "d/M/yy", "9/1/26"},
