@@ -56,6 +56,10 @@ int banderasAlineacion(Alineacion a)
 PaginasInforme::PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas)
     : m_diseno(std::move(diseno)), m_paginas(std::move(paginas))
 {
+    if (m_diseno)
+        for (const SeccionInforme &s : m_diseno->secciones)
+            for (const ControlInforme &c : s.controles)
+                m_fuentes.emplace(&c, FuenteQt(c.fuente));
 }
 
 QString PaginasInforme::texto(int i, const ElementoPagina &e) const
@@ -131,7 +135,7 @@ void PaginasInforme::pintar(QPainter &p, int i) const
                     p.drawRect(e.rect);
                 }
                 p.setPen(c.colorTexto);
-                p.setFont(FuenteQt(c.fuente));
+                p.setFont(m_fuentes.at(&c));
                 p.drawText(e.rect.adjusted(30, 0, -30, 0),
                            banderasAlineacion(c.alineacion) | Qt::AlignTop | Qt::TextWordWrap, texto(i, e));
                 break;

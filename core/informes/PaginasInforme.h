@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/informes/DisenoInforme.h"
@@ -65,6 +66,7 @@ public:
 private:
     std::shared_ptr<const DisenoInforme> m_diseno;
     std::vector<PaginaInforme> m_paginas;
+    std::unordered_map<const ControlInforme *, QFont> m_fuentes; // una por control, hecha una vez
 };
 
 // Fuente de Qt de una fuente de informe, en twips (1 punto = 20 twips).
