@@ -2,7 +2,8 @@
 
 #include "records/AccesoContribuyentes.h"
 
-namespace {
+namespace
+{
 
 const int kLargoCodigo = 9;
 
@@ -25,8 +26,8 @@ void comprobarPeriodo123(ComprobacionCodigo &c, const QString &periodo, bool men
 {
     const QString p = periodo.trimmed();
     if (mensual) {
-        if (entre(p, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "01", "02", "03", "04", "05", "06", "07", "08",
-                      "09", "10", "11", "12"}))
+        if (entre(p, {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "01", "02",
+                      "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"}))
             c.periodo = p.size() == 1 ? QLatin1Char('0') + p : p;
         else
             anotar(c, "- El valor del mes es incorrecto.", CampoCodigo::Periodo);

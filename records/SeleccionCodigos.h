@@ -25,9 +25,9 @@ CampoPeriodo ConfigurarPeriodo(const QString &modelo, const QString &etiqueta);
 
 // Resultado de las comprobaciones (Validaciones) de un diálogo de códigos.
 struct ComprobacionCodigo {
-    QStringList faltas;                     // cada falta, empezando por "- "
+    QStringList faltas;                      // cada falta, empezando por "- "
     CampoCodigo foco = CampoCodigo::Ninguno; // el campo de la última falta
-    QString periodo;                        // el periodo como ha de quedar en su campo
+    QString periodo;                         // el periodo como ha de quedar en su campo
     bool correcta() const { return faltas.isEmpty(); }
 };
 

@@ -14,7 +14,8 @@
 #include "records/AccesoContribuyentes.h"
 #include "records/ui/Presentacion.h"
 
-namespace {
+namespace
+{
 
 const int kIzquierda = Twips(240);
 const int kCampoX = Twips(1440);

@@ -14,14 +14,14 @@
 #include "records/SeleccionCodigos.h"
 #include "records/ui/Presentacion.h"
 
-namespace {
+namespace
+{
 
 enum Boton { Cancelar = 0, AceptarBoton = 1, Todos = 2, Ninguno = 3 };
 
 } // namespace
 
-EdLim::EdLim(AccesoContribuyentes &contribuyentes, QWidget *parent)
-    : QDialog(parent), m_contribuyentes(contribuyentes)
+EdLim::EdLim(AccesoContribuyentes &contribuyentes, QWidget *parent) : QDialog(parent), m_contribuyentes(contribuyentes)
 {
     setObjectName(QStringLiteral("EdLim"));
     setWindowTitle(QStringLiteral("Selección de Códigos"));
@@ -93,9 +93,8 @@ void EdLim::showEvent(QShowEvent *evento)
 void EdLim::MontarSelect(OrdenCodigos orden)
 {
     QVector<FilaCodigo> filas;
-    ConReintento(QStringLiteral("EdLim"), QStringLiteral("MontarSelect()"), QString(), [&] {
-        filas = m_contribuyentes.ListarCodigos(orden, m_tag == QLatin1String("M"));
-    });
+    ConReintento(QStringLiteral("EdLim"), QStringLiteral("MontarSelect()"), QString(),
+                 [&] { filas = m_contribuyentes.ListarCodigos(orden, m_tag == QLatin1String("M")); });
     m_ls->clear();
     m_ls->setEnabled(!filas.isEmpty());
     QList<QTreeWidgetItem *> lineas;

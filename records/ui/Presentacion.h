@@ -6,7 +6,10 @@ class QWidget;
 // del programa: centrados en la pantalla y con el puntero normal.
 
 // Píxeles de pantalla de una medida en twips (15 twips por píxel).
-constexpr int Twips(int twips) { return twips / 15; }
+constexpr int Twips(int twips)
+{
+    return twips / 15;
+}
 
 // Centra la ventana en la pantalla en la que está (o en la principal),
 // desplazada `desplazamientoTwips` a la derecha (negativo: a la izquierda).

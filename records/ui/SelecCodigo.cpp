@@ -8,7 +8,8 @@
 #include "core/Ini.h"
 #include "records/ui/Presentacion.h"
 
-namespace {
+namespace
+{
 
 const QString kSeccion = QStringLiteral("General");
 const QString kUltimoCodigo = QStringLiteral("UltimoCodigoKEL");
@@ -41,7 +42,8 @@ void SelecCodigo::alActivar()
 
 ComprobacionCodigo SelecCodigo::comprobar()
 {
-    const ComprobacionCodigo c = ComprobarSelecCodigo(m_modelo, tag(), m_cmp[0]->text(), m_cmp[1]->text(), m_contribuyentes);
+    const ComprobacionCodigo c =
+        ComprobarSelecCodigo(m_modelo, tag(), m_cmp[0]->text(), m_cmp[1]->text(), m_contribuyentes);
     if (c.periodo != m_cmp[1]->text())
         m_cmp[1]->setText(c.periodo);
     return c;

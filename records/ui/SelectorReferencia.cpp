@@ -12,7 +12,8 @@
 #include "core/EstadoAplicacion.h"
 #include "records/ui/Presentacion.h"
 
-namespace {
+namespace
+{
 
 QString titulo(Selector selector)
 {
@@ -49,6 +50,7 @@ SelectorReferencia::SelectorReferencia(Selector selector, const QString &carpeta
 {
     montar();
     CentrarVentana(*this, selector == Selector::Administracion ? -300 : 0);
+    PunteroNormal();
 }
 
 void SelectorReferencia::montar()
@@ -88,7 +90,6 @@ void SelectorReferencia::montar()
 int SelectorReferencia::exec()
 {
     if (m_lista.vacia()) {
-        PunteroNormal();
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
     }
@@ -101,7 +102,6 @@ void SelectorReferencia::showEvent(QShowEvent *evento)
     if (m_activado)
         return;
     m_activado = true;
-    PunteroNormal();
     if (m_list1->count() > 0)
         m_list1->setCurrentRow(0);
     m_cmp->setFocus();

@@ -88,7 +88,9 @@ class SelectorSimple : public SelectorReferencia {
 public:
     explicit SelectorSimple(QWidget *parent = nullptr) : SelectorReferencia(S, parent) {}
     explicit SelectorSimple(const QString &carpetaAno, QWidget *parent = nullptr)
-        : SelectorReferencia(S, carpetaAno, parent) {}
+        : SelectorReferencia(S, carpetaAno, parent)
+    {
+    }
 };
 using TipoPAIS = SelectorSimple<Selector::Pais>;
 using TipoADMON = SelectorSimple<Selector::Administracion>;

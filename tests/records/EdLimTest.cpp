@@ -10,13 +10,15 @@
 #include "records/ui/EdLim.h"
 #include "support/ContribuyentesPrueba.h"
 
-namespace {
+namespace
+{
 
 class EdLimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_bd.anadir(QStringLiteral("C3"), false, QStringLiteral("B1"), QStringLiteral("ALFA  "), QStringLiteral("a@b.es"));
+        m_bd.anadir(QStringLiteral("C3"), false, QStringLiteral("B1"), QStringLiteral("ALFA  "),
+                    QStringLiteral("a@b.es"));
         m_bd.anadir(QStringLiteral("A1"), false, QStringLiteral("C2"), QStringLiteral("GAMMA  "));
         m_bd.anadir(QStringLiteral("B2"), false, QStringLiteral("A3"), QStringLiteral("BETA  "), QStringLiteral(" "));
     }

@@ -11,7 +11,8 @@
 #include "records/ui/LimitesCod.h"
 #include "support/ContribuyentesPrueba.h"
 
-namespace {
+namespace
+{
 
 class LimitesCodTest : public ::testing::Test {
 protected:

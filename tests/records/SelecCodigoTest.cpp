@@ -13,7 +13,8 @@
 #include "records/ui/SelecUnCodigo.h"
 #include "support/ContribuyentesPrueba.h"
 
-namespace {
+namespace
+{
 
 const QString kGeneral = QStringLiteral("General");
 const QString kUltimo = QStringLiteral("UltimoCodigoKEL");
@@ -40,7 +41,10 @@ protected:
         c->clear();
         QTest::keyClicks(c, texto);
     }
-    static void aceptar(QWidget &d) { QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("CmOp1")), Qt::LeftButton); }
+    static void aceptar(QWidget &d)
+    {
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("CmOp1")), Qt::LeftButton);
+    }
     // El único mensaje mostrado, que ha de ser el de "Validaciones".
     QString validaciones()
     {
@@ -197,6 +201,25 @@ TEST_F(SelecCodigoTest, CtrlLAbreElBuscadorSoloDesdeElCodigo)
     QTest::keyClick(campo(d, 0), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(m_bd.busquedas, 1);
     EXPECT_EQ(m_guion->mensajes().size(), 1u);
+}
+
+TEST_F(SelecCodigoTest, BaseBloqueadaAlComprobarPreguntaSiReintentar)
+{
+    SelecCodigo d(m_bd);
+    abrir(d, "200", "A");
+    m_bd.fallosPendientes = 2;
+    m_guion->responder(Respuesta::Reintentar);
+    m_guion->responder(Respuesta::Cancelar);
+    aceptar(d);
+    // Se reintentó una vez y luego se abandonó: el diálogo sigue abierto y sin respuesta.
+    EXPECT_EQ(m_guion->mensajes().size(), 2u);
+    EXPECT_EQ(m_guion->mensajes()[0].botones, Botones::ReintentarCancelar);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.respuesta().isEmpty());
+    m_guion->limpiar();
+    aceptar(d);
+    EXPECT_TRUE(m_guion->mensajes().empty());
+    EXPECT_EQ(d.respuesta(), QStringLiteral("E,A,C1"));
 }
 
 TEST_F(SelecCodigoTest, SelecUnCodigoRespondeElCodigoTecleado)

@@ -3,7 +3,8 @@
 #include "records/SeleccionCodigos.h"
 #include "support/ContribuyentesPrueba.h"
 
-namespace {
+namespace
+{
 
 TEST(SeleccionCodigos, CampoDelPeriodoSegunModelo)
 {
@@ -13,9 +14,9 @@ TEST(SeleccionCodigos, CampoDelPeriodoSegunModelo)
         const char *etiqueta, *texto;
         int longitud;
     } casos[] = {
-        {"200", "A", false, false, "Periodo", "A", 1},  {"050", "A", false, false, "Periodo", "A", 1},
-        {"202", "", true, false, "Periodo", "", 1},     {"202", "1", true, false, "Periodo", "1", 1},
-        {"123", "", true, false, "Periodo", "", 2},     {"210", "A", true, true, "Identificador", "0", 1},
+        {"200", "A", false, false, "Periodo", "A", 1}, {"050", "A", false, false, "Periodo", "A", 1},
+        {"202", "", true, false, "Periodo", "", 1},    {"202", "1", true, false, "Periodo", "1", 1},
+        {"123", "", true, false, "Periodo", "", 2},    {"210", "A", true, true, "Identificador", "0", 1},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.modelo);

@@ -11,7 +11,8 @@
 #include "core/base/Texto1252.h"
 #include "records/ui/SelectorReferencia.h"
 
-namespace {
+namespace
+{
 
 class SelectorReferenciaTest : public ::testing::Test {
 protected:
@@ -80,10 +81,9 @@ TEST_F(SelectorReferenciaTest, MunicipioBuscaConSiguienteYRespondeEnRetornoTexto
     QTest::keyClick(lista(d), Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(Estado().RetornoTexto, QStringLiteral("01002;CASTELLÓN DE LA ALFA;Provincia 01;"));
-    EXPECT_EQ(AsignarMunicipio(QStringLiteral("ENT")),
-              (QList<ValorCampo>{{26, QStringLiteral("01002")},
-                                 {13, QStringLiteral("CASTELLÓN DE LA ALFA")},
-                                 {14, QStringLiteral("Provincia 01")}}));
+    EXPECT_EQ(AsignarMunicipio(QStringLiteral("ENT")), (QList<ValorCampo>{{26, QStringLiteral("01002")},
+                                                                          {13, QStringLiteral("CASTELLÓN DE LA ALFA")},
+                                                                          {14, QStringLiteral("Provincia 01")}}));
 }
 
 TEST_F(SelectorReferenciaTest, MunicipioConEscNoResponde)
@@ -109,8 +109,7 @@ TEST_F(SelectorReferenciaTest, PaisesAdministracionesYTiposDeViaEscribenLosCampo
         buscar(d, QStringLiteral("fran"));
         EXPECT_EQ(lista(d)->currentRow(), 1);
         QTest::keyClick(lista(d), Qt::Key_Return);
-        EXPECT_EQ(d.camposEscritos(),
-                  (QList<ValorCampo>{{45, QStringLiteral("FR")}, {46, QStringLiteral("FRANCIA")}}));
+        EXPECT_EQ(d.camposEscritos(), (QList<ValorCampo>{{45, QStringLiteral("FR")}, {46, QStringLiteral("FRANCIA")}}));
     }
     {
         TipoADMON d(carpeta());
@@ -123,9 +122,9 @@ TEST_F(SelectorReferenciaTest, PaisesAdministracionesYTiposDeViaEscribenLosCampo
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, linea);
         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, linea);
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(d.camposEscritos(), (QList<ValorCampo>{{16, QStringLiteral("12600")},
-                                                         {17, QStringLiteral("GAMMA")},
-                                                         {18, QStringLiteral("BETA")}}));
+        EXPECT_EQ(d.camposEscritos(),
+                  (QList<ValorCampo>{
+                      {16, QStringLiteral("12600")}, {17, QStringLiteral("GAMMA")}, {18, QStringLiteral("BETA")}}));
     }
     {
         TipoDeVia d(carpeta());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Dialogos.h"
+#include "core/ErrorVelmora.h"
 
 void ContribuyentesPrueba::anadir(const QString &codigo, bool mensual, const QString &nif, const QString &nombre,
                                   const QString &email)
@@ -21,6 +22,10 @@ const ContribuyentesPrueba::Contribuyente *ContribuyentesPrueba::buscar(const QS
 bool ContribuyentesPrueba::ExisteCodigo(const QString &codigo)
 {
     codigosBuscados.append(codigo);
+    if (fallosPendientes > 0) {
+        --fallosPendientes;
+        throw ErrorVelmora(NumError::BaseBloqueada, QStringLiteral("GEN26.MDB"));
+    }
     return buscar(codigo) != nullptr;
 }
 

@@ -17,9 +17,10 @@ public:
     };
 
     QVector<Contribuyente> filas;
-    QString elegidoEnBuscador;  // lo que contesta el buscador
+    QString elegidoEnBuscador;   // lo que contesta el buscador
     QStringList codigosBuscados; // los códigos que se han pedido a ExisteCodigo
-    int busquedas = 0;          // veces que se ha abierto el buscador
+    int busquedas = 0;           // veces que se ha abierto el buscador
+    int fallosPendientes = 0;    // ExisteCodigo falla con la base bloqueada estas veces
 
     void anadir(const QString &codigo, bool mensual = false, const QString &nif = QString(),
                 const QString &nombre = QString(), const QString &email = QString());
