@@ -86,6 +86,24 @@ TEST_F(SelectorReferenciaTest, MunicipioBuscaConSiguienteYRespondeEnRetornoTexto
                                                                           {14, QStringLiteral("Provincia 01")}}));
 }
 
+TEST_F(SelectorReferenciaTest, MunicipioVolverALaCajaEmpiezaDesdeLaPrimeraLinea)
+{
+    TipoMUNI d(carpeta());
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    buscar(d, QStringLiteral("ALFA"));
+    QTest::keyClick(caja(d), Qt::Key_Return);
+    EXPECT_EQ(lista(d)->currentRow(), 2);
+    EXPECT_TRUE(lista(d)->hasFocus());
+
+    QTest::mouseClick(caja(d), Qt::LeftButton);
+    ASSERT_TRUE(caja(d)->hasFocus());
+    EXPECT_EQ(lista(d)->currentRow(), -1);
+    QTest::keyClick(caja(d), Qt::Key_Return);
+    EXPECT_EQ(lista(d)->currentRow(), 0);
+}
+
 TEST_F(SelectorReferenciaTest, MunicipioConEscNoResponde)
 {
     TipoMUNI d(carpeta());
