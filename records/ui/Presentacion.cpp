@@ -14,9 +14,3 @@ void CentrarVentana(QWidget &ventana, int desplazamientoTwips)
     ventana.move(libre.x() + (libre.width() - tamano.width()) / 2 + Twips(desplazamientoTwips),
                  libre.y() + (libre.height() - tamano.height()) / 2);
 }
-
-void PunteroNormal()
-{
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}

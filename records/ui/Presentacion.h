@@ -15,6 +15,5 @@ constexpr int Twips(int twips)
 // desplazada `desplazamientoTwips` a la derecha (negativo: a la izquierda).
 void CentrarVentana(QWidget &ventana, int desplazamientoTwips = 0);
 
-// Devuelve el puntero del ratón a la flecha (quita el reloj de arena que
-// pone quien abre el diálogo).
-void PunteroNormal();
+// El puntero normal es el de core/RelojArena.h.
+#include "core/RelojArena.h"
