@@ -341,11 +341,10 @@ void Principal::actualizarDisponibles()
         if (!l || o.estado == EstadoOpcion::Oculta)
             continue;
         const bool hay = disponible(o);
-        bool activa = o.estado == EstadoOpcion::Normal && hay;
-        if (o.indice == 111)
-            activa = activa && m_bdsAbiertas;
-        l->setEnabled(activa);
-        if (!hay && o.estado == EstadoOpcion::Normal)
+        // "Traspaso de datos" está deshabilitada hasta que se abren las bases.
+        const bool porDiseno = o.indice == 111 ? m_bdsAbiertas : o.estado == EstadoOpcion::Normal;
+        l->setEnabled(porDiseno && hay);
+        if (!hay && (o.estado == EstadoOpcion::Normal || o.indice == 111))
             l->setToolTip(AvisoNoDisponible());
         else if (!o.tooltip.isEmpty())
             l->setToolTip(o.tooltip);
@@ -464,7 +463,7 @@ void Principal::terminarAhora()
 {
     m_terminado = true;
     hide();
-    QCoreApplication::exit(0);
+    emit programaTerminado();
 }
 
 // Un paso del arranque que puede dar "permiso denegado" (70): se sigue con el siguiente.
@@ -930,7 +929,7 @@ void Principal::descargar()
             GrabarIni(Estado().FicheroIni, QStringLiteral("Actualizaciones"), QStringLiteral("EjecutarEXE"), {});
         }
     });
-    QCoreApplication::exit(0);
+    emit programaTerminado();
 }
 
 void Principal::Seleccionar(int indice)

@@ -71,6 +71,10 @@ public:
     void VerAcercaDe();
     void AsignarRestoColores();
 
+signals:
+    // El programa ha de terminar: al acabar la descarga, o en el arranque sin descargar.
+    void programaTerminado();
+
 protected:
     void alCargar() override;
     void alActivarPrimeraVez() override;

@@ -59,8 +59,9 @@ void VentanaBase::showEvent(QShowEvent *e)
 
 void VentanaBase::activarPrimeraVez()
 {
-    if (m_activada)
-        return;
+    m_activacionPendiente = false;
+    if (m_activada || !isVisible())
+        return; // una ventana ya cerrada no se activa
     m_activada = true;
     alActivarPrimeraVez();
     emit primeraActivacionHecha();
