@@ -1,7 +1,6 @@
 #include "core/AyudaYManuales.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUrl>
 
 #include "core/Dialogos.h"
@@ -9,6 +8,7 @@
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/OpcionesPrincipal.h"
+#include "core/Puntero.h"
 #include "core/RutinasGenerales.h"
 
 namespace {
@@ -19,20 +19,13 @@ std::function<void()> &rutinaLiberar()
     return r;
 }
 
-void cursorNormal()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
 int AbrirAyuda()
 {
     const QString ruta = RutaSinMayusculas(Estado().carpetaAno(), Estado().IdAplicacion.toUpper() + QStringLiteral(".HTM"));
     if (!QFileInfo(ruta).isFile()) {
-        cursorNormal();
+        PunteroNormal();
         MsgInformacion(QStringLiteral("No se ha encontrado el fichero de ayudas:\r\r") + ruta, TituloPrincipal());
         return 0;
     }
@@ -55,7 +48,7 @@ QString DireccionManualAEAT()
 
 void AbrirManual()
 {
-    cursorNormal();
+    PunteroNormal();
     const QString local = RutaSinMayusculas(Estado().carpetaAno(), QStringLiteral("ManualKel.pdf"));
     AbrirEnEscritorio(QFileInfo(local).isFile() ? local : DireccionManualAEAT());
 }

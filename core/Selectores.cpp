@@ -6,6 +6,7 @@
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/OpcionesPrincipal.h"
+#include "core/Puntero.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ QString filtroQt(const QString &patron)
 void SelecDir(const QString &titulo, const QString &inicio, const QString &patron)
 {
     Q_UNUSED(patron);
+    PunteroNormal();
     Estado().RetornoDialogo.clear();
     const QString t = titulo.isEmpty() ? QStringLiteral("Seleccionar un directorio") : titulo;
     Estado().RetornoDialogo = dialogos().elegirCarpeta(t, carpetaInicial(inicio));
@@ -36,6 +38,7 @@ void SelecDir(const QString &titulo, const QString &inicio, const QString &patro
 
 void SelecDirFichero(const QString &titulo, const QString &inicio, const QString &patron)
 {
+    PunteroNormal();
     Estado().RetornoDialogo.clear();
     const QString f = dialogos().abrirFichero(titulo, carpetaInicial(inicio), filtroQt(patron));
     if (f.isEmpty())

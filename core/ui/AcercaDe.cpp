@@ -49,7 +49,6 @@ AcercaDe::AcercaDe(QWidget *padre) : VentanaBase(padre)
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setFont(QFont(QStringLiteral("Arial"), 9));
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label1->setWordWrap(true);
     m_label1->setMargin(6);
     m_label1->setAutoFillBackground(true);
     situarTwips(m_label1, 300, 2040, 5325, 4560);
@@ -73,10 +72,8 @@ void AcercaDe::alCargar()
     m_lb0->adjustSize();
     PresentarFormulario(this, 0, 0, false, true);
     const EsquemaColor &c = ColoresApl();
-    QPalette p = m_label1->palette();
-    p.setColor(QPalette::WindowText, c.ColorLetra2);
-    p.setColor(QPalette::Window, c.ColorFondo3);
-    m_label1->setPalette(p);
+    PonerColor(m_label1, c.ColorLetra2);
+    PonerColor(m_label1, c.ColorFondo3, QPalette::Window);
     findChild<Figura *>(QStringLiteral("Ln0"))->setColorBorde(c.ColorLetra);
     auto *im = findChild<QLabel *>(QStringLiteral("Im"));
     const MenuConIconos &ic = MenuConIconos::instancia();

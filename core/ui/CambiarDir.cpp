@@ -98,10 +98,8 @@ void CambiarDir::alCargar()
     for (int i = 0; i < 2; ++i) {
         m_ver[i]->setPixmap(im.ImInfo(c.ColorApl));
         m_buscar[i]->setPixmap(im.ImBuscar(c.ColorApl));
-        QPalette p = m_cmp[i]->palette();
-        p.setColor(QPalette::Text, c.ColorLetra2);
-        p.setColor(QPalette::Base, c.ColorFondo3);
-        m_cmp[i]->setPalette(p);
+        PonerColor(m_cmp[i], c.ColorLetra2, QPalette::Text);
+        PonerColor(m_cmp[i], c.ColorFondo3, QPalette::Base);
     }
 }
 

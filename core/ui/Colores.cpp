@@ -80,11 +80,8 @@ void Colores::alCargar()
     setWindowIcon(QApplication::windowIcon());
     CentrarEnPantallaGrande(this);
     const QColor letra = ColoresApl().ColorLetra;
-    for (auto *l : {findChild<QLabel *>(QStringLiteral("LbPunto0")), findChild<QLabel *>(QStringLiteral("Label1"))}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, letra);
-        l->setPalette(p);
-    }
+    for (auto *l : {findChild<QLabel *>(QStringLiteral("LbPunto0")), findChild<QLabel *>(QStringLiteral("Label1"))})
+        PonerColor(l, letra);
     for (int i = 0; i < 4; ++i)
         m_imCol[i]->setPixmap(MenuConIconos::instancia().MuestraEsquema(i));
     SelecColor(ColoresApl().ColorApl);
@@ -97,9 +94,7 @@ void Colores::SelecColor(int i)
     if (i < 0 || i > 3)
         return;
     m_lbSel->move(TwipsAPixeles(kIzq[i] + 1900), TwipsAPixeles(kArriba[i] + 600));
-    QPalette p = m_lbSel->palette();
-    p.setColor(QPalette::WindowText, ColoresDeEsquema(i).ColorPrincipal);
-    m_lbSel->setPalette(p);
+    PonerColor(m_lbSel, ColoresDeEsquema(i).ColorPrincipal);
     m_lbSel->show();
     m_lbSel->raise();
     m_marcado = i;

@@ -27,15 +27,13 @@ QLabel *etiqueta(QWidget *padre, const QString &nombre, const QString &texto, in
 
 void colores(QWidget *w, const QColor &letra, const QColor &fondo = QColor())
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, letra);
-    p.setColor(QPalette::Text, letra);
+    PonerColor(w, letra);
+    PonerColor(w, letra, QPalette::Text);
     if (fondo.isValid()) {
-        p.setColor(QPalette::Window, fondo);
-        p.setColor(QPalette::Base, fondo);
+        PonerColor(w, fondo, QPalette::Window);
+        PonerColor(w, fondo, QPalette::Base);
         w->setAutoFillBackground(true);
     }
-    w->setPalette(p);
 }
 
 } // namespace
@@ -109,7 +107,8 @@ PresentarError::PresentarError(const ValoresInformeError &v, QWidget *padre) : V
     situarTwips(email, 495, 5130, 1110, 480);
     QLabel *lb2 = etiqueta(this, QStringLiteral("Label2"),
                            QStringLiteral("<< - Pulse este botón si desea enviar un Email para informar del error."),
-                           1650, 5280);
+                           1650, 5070, 5100, 600);
+    lb2->setWordWrap(true);
     colores(lb2, Qt::white);
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("Cm0"));
@@ -134,10 +133,7 @@ void PresentarError::alCargar()
     for (QLabel *l : m_lbMsg)
         colores(l, c.ColorLetra2, c.ColorFondo2);
     for (const char *b : {"Cm0", "Cm1"}) {
-        auto *w = findChild<QPushButton *>(QString::fromLatin1(b));
-        QPalette p = w->palette();
-        p.setColor(QPalette::Button, c.ColorFondo);
-        w->setPalette(p);
+        PonerColor(findChild<QPushButton *>(QString::fromLatin1(b)), c.ColorFondo, QPalette::Button);
     }
     colores(findChild<QLabel *>(QStringLiteral("Label4")), c.ColorLetra3, c.ColorResalte);
     colores(findChild<QLabel *>(QStringLiteral("Label3")), c.ColorLetra3, c.ColorResalte);

@@ -10,16 +10,15 @@
 #include "core/PosicionVentana.h"
 #include "core/ui/Figura.h"
 
-namespace {
-
-void colorLetra(QWidget *w, const QColor &c, QPalette::ColorRole rol = QPalette::WindowText)
+void PonerColor(QWidget *w, const QColor &c, QPalette::ColorRole rol)
 {
+    if (!w)
+        return;
     QPalette p = w->palette();
-    p.setColor(rol, c);
+    p.setColor(QPalette::Active, rol, c);
+    p.setColor(QPalette::Inactive, rol, c);
     w->setPalette(p);
 }
-
-} // namespace
 
 QSize TamanoPantallaTwips(const QWidget *ventana)
 {
@@ -59,16 +58,16 @@ void PresentarFormulario(QWidget *ventana, int desplArriba, int desplIzquierda, 
         if (auto *f = qobject_cast<Figura *>(w)) {
             f->setColorBorde(c.ColorBorde);
         } else if (qobject_cast<QLabel *>(w)) {
-            colorLetra(w, c.ColorLetra);
+            PonerColor(w, c.ColorLetra);
         } else if (auto *b = qobject_cast<QPushButton *>(w)) {
             if (fondo)
-                colorLetra(b, c.ColorFondo, QPalette::Button);
+                PonerColor(b, c.ColorFondo, QPalette::Button);
             if (fuente)
                 b->setFont(QFont(QStringLiteral("Ms Sans Serif"), 10));
         }
     }
     if (auto *ls = ventana->findChild<QWidget *>(QStringLiteral("LsCmp")))
-        colorLetra(ls, c.ColorLetra2, QPalette::Text);
+        PonerColor(ls, c.ColorLetra2, QPalette::Text);
     if (auto *sh = ventana->findChild<Figura *>(QStringLiteral("ShCmp"))) {
         sh->setColorBorde(c.ColorBorde);
         sh->setForma(Figura::Forma::Rectangulo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QSize>
 
 class QWidget;
@@ -12,6 +13,10 @@ class QWidget;
 // valores "LsCmp" con letra ColorLetra2 y el marco "ShCmp" rectangular con
 // borde ColorBorde. No cambia el tamaño ni informa de nada.
 void PresentarFormulario(QWidget *ventana, int desplArriba, int desplIzquierda, bool fuente, bool fondo);
+
+// Pone un color del control (la letra, si no se dice otro) para cuando está
+// activo; deshabilitado conserva el gris del estilo.
+void PonerColor(QWidget *w, const QColor &c, QPalette::ColorRole rol = QPalette::WindowText);
 
 // Tamaño en twips de la pantalla de la ventana (la principal si no tiene).
 QSize TamanoPantallaTwips(const QWidget *ventana = nullptr);

@@ -99,13 +99,6 @@ const std::vector<int> &ordenGrupo(int g)
     return it == orden.end() ? nada : it->second;
 }
 
-void colorLetra(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 } // namespace
 
 bool EsTemporadaFiestas(const QDate &hoy)
@@ -428,9 +421,9 @@ void Principal::AsignarRestoColores()
     m_imAyuda->setPixmap(im.ImPregunta(c.ColorApl));
     m_imAyuda->adjustSize();
     for (auto &[i, t] : m_lbTit)
-        colorLetra(t, c.ColorBorde);
-    colorLetra(m_lbOtras, c.ColorBorde);
-    colorLetra(m_lbEjercicio, c.ColorLetra3);
+        PonerColor(t, c.ColorBorde);
+    PonerColor(m_lbOtras, c.ColorBorde);
+    PonerColor(m_lbEjercicio, c.ColorLetra3);
     m_bandaEjercicio->setColorBorde(c.ColorPrincipal);
     m_bandaEjercicio->setRelleno(c.ColorPrincipal);
     const QColor lineas[5] = {c.ColorFondo3, c.ColorFondo2, c.ColorFondo, c.ColorBorde, c.ColorResalte};
@@ -438,8 +431,8 @@ void Principal::AsignarRestoColores()
         m_lineaSup[i]->setColorBorde(lineas[i]);
     m_lineaInferior->setColorBorde(c.ColorLetra);
     for (QLabel *p : m_lbPunto)
-        colorLetra(p, c.ColorBorde);
-    colorLetra(m_lbSalir, c.ColorPrincipal);
+        PonerColor(p, c.ColorBorde);
+    PonerColor(m_lbSalir, c.ColorPrincipal);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "core/Puntero.h"
+
 // El reloj de arena mientras dura una opción o un paso largo. Al salir vuelve
 // el puntero que hubiera (TratarError y los mensajes ya pueden haberlo quitado).
 class RelojArena {
@@ -15,10 +17,3 @@ public:
     RelojArena(const RelojArena &) = delete;
     RelojArena &operator=(const RelojArena &) = delete;
 };
-
-// El puntero normal (quita todos los relojes puestos).
-inline void PunteroNormal()
-{
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}

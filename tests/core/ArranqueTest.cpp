@@ -19,7 +19,10 @@
 #include "core/TratarError.h"
 #include "core/VentanasRegistradas.h"
 #include "core/support/EscritorioGrabado.h"
+#include "core/EsquemaColor.h"
 #include "core/ui/CambiarDir.h"
+#include "core/ui/Colores.h"
+#include "core/ui/Figura.h"
 #include "core/ui/Principal.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -600,6 +603,67 @@ TEST_F(ArranqueTest, NuevoDirectorioDeDatosEnElArranque)
     EXPECT_EQ(ll.reenlazar, 1);
     EXPECT_EQ(Estado().PathDatos, nueva);
     EXPECT_TRUE(p->isVisible());
+}
+
+// Ninguna etiqueta cortada, fuera de la ventana ni encima de otra, tampoco la
+// que se pone en negrita al pasar el ratón. Con VELMORA_CAPTURA=<fichero.png>
+// guarda además la imagen de la ventana.
+TEST_F(ArranqueTest, LasEtiquetasSeLeenEnteras)
+{
+    configurar();
+    GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("WebZov"),
+              QStringLiteral("https://www.zov.example"));
+    GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("EmailZov"),
+              QStringLiteral("info@zov.example"));
+    auto p = arrancar({}, QDate(2026, 12, 21));
+    const auto comprobar = [&](const char *cuando) {
+        std::vector<QLabel *> vistas;
+        for (QLabel *l : p->findChildren<QLabel *>())
+            if (l->isVisible() && (!l->text().isEmpty() || !l->pixmap().isNull()))
+                vistas.push_back(l);
+        for (QLabel *l : vistas) {
+            const std::string n = (l->objectName() + QLatin1Char(' ') + l->text()).toStdString() + " " + cuando;
+            EXPECT_TRUE(p->rect().contains(l->geometry())) << n;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << n;
+            EXPECT_GE(l->height(), l->sizeHint().height()) << n;
+        }
+        for (size_t i = 0; i < vistas.size(); ++i)
+            for (size_t j = i + 1; j < vistas.size(); ++j) {
+                const bool banda = vistas[i]->objectName() == QLatin1String("LbEjercicio") ||
+                                   vistas[j]->objectName() == QLatin1String("LbEjercicio");
+                if (!banda)
+                    EXPECT_FALSE(vistas[i]->geometry().intersects(vistas[j]->geometry()))
+                        << vistas[i]->objectName().toStdString() << " / " << vistas[j]->objectName().toStdString()
+                        << " " << cuando;
+            }
+    };
+    comprobar("normal");
+    if (!qEnvironmentVariable("VELMORA_CAPTURA").isEmpty())
+        p->grab().save(qEnvironmentVariable("VELMORA_CAPTURA"));
+    for (int i : {15, 28, 113, 121}) {
+        QEvent entrar(QEvent::Enter);
+        QApplication::sendEvent(p->etiquetaOpcion(i), &entrar);
+        EXPECT_TRUE(p->etiquetaOpcion(i)->font().bold());
+        comprobar("en negrita");
+    }
+}
+
+TEST_F(ArranqueTest, CambiarDeColorRepintaLaVentanaPrincipal)
+{
+    configurar();
+    auto p = arrancar();
+    auto *linea = p->findChild<Figura *>(QStringLiteral("LineaSup4"));
+    EXPECT_EQ(linea->colorBorde(), ColorVB(0x00008000)); // verde: ColorResalte = ColorLetra
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<Colores *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->pulsarMuestra(2);
+    });
+    p->entradaMenu(QStringLiteral("MnUti"), 51);
+    EXPECT_EQ(ColoresApl().ColorApl, 2);
+    EXPECT_EQ(linea->colorBorde(), QColor(255, 132, 0));
+    EXPECT_EQ(p->findChild<QLabel *>(QStringLiteral("LbTit1"))->palette().color(QPalette::WindowText),
+              QColor(240, 170, 49));
 }
 
 TEST(TemporadaFiestas, DelDiecisieteDeDiciembreAlCincoDeEnero)

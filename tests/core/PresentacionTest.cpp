@@ -16,6 +16,7 @@
 #include "core/Ini.h"
 #include "core/PosicionVentana.h"
 #include "core/support/EscritorioGrabado.h"
+#include "core/ui/AcercaDe.h"
 #include "core/ui/Colores.h"
 #include "core/ui/Figura.h"
 #include "core/ui/PresentarFormulario.h"
@@ -132,6 +133,28 @@ TEST_F(PresentacionTest, VentanaDeColoresGuardaAlElegirYNadaConEsc)
     EXPECT_EQ(LeerIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("Color2026")),
               QStringLiteral("2"));
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_F(PresentacionTest, AcercaDeMuestraLosDatosDelEquipoYSeCierraConEsc)
+{
+    AcercaDe d;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 50 && !d.activada(); ++i)
+            QCoreApplication::processEvents();
+        if (!qEnvironmentVariable("VELMORA_CAPTURA_ACERCADE").isEmpty())
+            d.grab().save(qEnvironmentVariable("VELMORA_CAPTURA_ACERCADE"));
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&d, &e);
+    });
+    d.mostrarModal();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Acerca de Velmora"));
+    EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("Lb0"))->text(), QStringLiteral("Ejercicio 2026, versión 1.03"));
+    const QStringList lineas = d.informacion().split(QLatin1Char('\n'));
+    ASSERT_GE(lineas.size(), 7);
+    EXPECT_EQ(lineas[1], NombreDelEquipo());
+    EXPECT_TRUE(lineas[3].startsWith(QStringLiteral("Sistema operativo = ")));
+    EXPECT_FALSE(d.informacion().contains(QStringLiteral("IExplorer")));
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 TEST_F(PresentacionTest, AyudaQueFaltaYAyudaQueExiste)

@@ -10,6 +10,7 @@
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
+#include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/InformeError.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         Estado() = EstadoAplicacion{};
+        AsignaColorAPL(2);
         Estado().NombreEmpresaUsuaria = QStringLiteral("Asesoría Pérez & Hijos");
     }
     CarpetaTemporal tmp;
@@ -107,6 +109,8 @@ TEST_F(PresentarErrorTest, LaVentanaMuestraElErrorParpadeaYEnviaElCorreo)
     EXPECT_TRUE(w.temporizador()->isActive());
 
     w.show();
+    if (!qEnvironmentVariable("VELMORA_CAPTURA_ERROR").isEmpty())
+        w.grab().save(qEnvironmentVariable("VELMORA_CAPTURA_ERROR"));
     const bool antes = w.aviso()->isVisible();
     QElapsedTimer reloj;
     reloj.start();
