@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "core/PosicionVentana.h"
+#include "core/Puntero.h"
 
 VentanaBase::VentanaBase(QWidget *padre) : QDialog(padre)
 {
@@ -64,5 +65,6 @@ void VentanaBase::activarPrimeraVez()
         return; // una ventana ya cerrada no se activa
     m_activada = true;
     alActivarPrimeraVez();
+    PunteroNormal(); // la opción que abrió la ventana pudo dejar el reloj de arena
     emit primeraActivacionHecha();
 }
