@@ -82,7 +82,7 @@ QString SinSecretos(const QString &texto)
     std::sort(s.begin(), s.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &x : s)
         t.replace(x, kOculto);
-    static const QRegularExpression conexion(QStringLiteral("((?:PWD|PASSWORD|KEY)\\s*=\\s*)([^;\\r\\n]*)"),
+    static const QRegularExpression conexion(QStringLiteral("(\\b(?:PWD|PASSWORD|KEY)\\s*=\\s*)([^;\\r\\n]*)"),
                                              QRegularExpression::CaseInsensitiveOption);
     t.replace(conexion, QStringLiteral("\\1") + kOculto);
     return t;

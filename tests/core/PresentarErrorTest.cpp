@@ -74,6 +74,7 @@ TEST_F(PresentarErrorTest, ElInformeNuncaLlevaSecretos)
     EXPECT_FALSE(t.contains(QStringLiteral("s3cr3t0")));
     EXPECT_FALSE(t.contains(QStringLiteral("otraClave")));
     EXPECT_TRUE(t.contains(QStringLiteral(";DATABASE=/d/KEL26.MDB")));
+    EXPECT_EQ(SinSecretos(QStringLiteral("MONKEY=1; PRAGMA key = 'x1'")), QStringLiteral("MONKEY=1; PRAGMA key = ********"));
 }
 
 TEST_F(PresentarErrorTest, ElCorreoCodificaCadaParte)
