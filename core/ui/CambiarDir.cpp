@@ -1,5 +1,6 @@
 #include "core/ui/CambiarDir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/OperacionesArranque.h"
-#include "core/RutinasGenerales.h"
 #include "core/Selectores.h"
 #include "core/ui/Figura.h"
 #include "core/ui/ImagenPulsable.h"
@@ -192,7 +192,7 @@ bool CambiarDir::OpAceptar()
     Estado().PathDatos = datos;
     Estado().RetornoDialogo = datos;
     OpArranque::CerrarBDs();
-    if (!QFileInfo(datos + QStringLiteral("Imagenes")).isDir())
-        CrearDirectorio(datos + QStringLiteral("Imagenes/"));
+    QDir().mkpath(datos + QStringLiteral("Imagenes")); // sin aviso si no se puede
+
     return true;
 }

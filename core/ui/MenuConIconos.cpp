@@ -119,16 +119,16 @@ QPixmap muestra(const EsquemaColor &c)
     for (int i = 0; i < 5; ++i)
         p.fillRect(0, 56 + i * 3, 376, 3, lineas[i]);
     QFont t(QStringLiteral("Arial"));
-    t.setPixelSize(12);
+    t.setPixelSize(11);
     t.setBold(true);
     QFont o(QStringLiteral("Arial"));
-    o.setPixelSize(11);
+    o.setPixelSize(10);
     const char *titulos[3] = {"Entrada de Datos", "Liquidaciones", "Listados"};
     const char *opciones[3][3] = {{"Sociedades", "No Residentes", ""},
                                   {"Modelo 200", "Modelo 202", "Modelo 123"},
                                   {"Ficha de la Sociedad", "Listado de Sociedades", "Balance de situación"}};
     for (int col = 0; col < 3; ++col) {
-        const int x = 14 + col * 122;
+        const int x = 14 + col * 110;
         p.setFont(t);
         p.setPen(c.ColorBorde);
         p.drawText(x, 92, QString::fromUtf8(titulos[col]));

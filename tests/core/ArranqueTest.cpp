@@ -517,6 +517,8 @@ TEST_F(ArranqueTest, AceptarCambiarDirCompruebaAntesDeGuardar)
     QCoreApplication::processEvents();
     EXPECT_EQ(d.campoProgramas()->text(), programa);
     EXPECT_EQ(d.campoDatos()->text(), datos);
+    if (!qEnvironmentVariable("VELMORA_CAPTURA_CAMBIARDIR").isEmpty())
+        d.grab().save(qEnvironmentVariable("VELMORA_CAPTURA_CAMBIARDIR"));
 
     d.campoProgramas()->setText(QStringLiteral("   "));
     EXPECT_FALSE(d.OpAceptar());

@@ -129,6 +129,8 @@ TEST_F(PresentacionTest, VentanaDeColoresGuardaAlElegirYNadaConEsc)
               QStringLiteral("1"));
     Colores d;
     d.cargar();
+    if (!qEnvironmentVariable("VELMORA_CAPTURA_COLORES").isEmpty())
+        d.grab().save(qEnvironmentVariable("VELMORA_CAPTURA_COLORES"));
     d.pulsarMuestra(2);
     EXPECT_EQ(LeerIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("Color2026")),
               QStringLiteral("2"));
