@@ -633,10 +633,11 @@ TEST_F(ArranqueTest, LasEtiquetasSeLeenEnteras)
             for (size_t j = i + 1; j < vistas.size(); ++j) {
                 const bool banda = vistas[i]->objectName() == QLatin1String("LbEjercicio") ||
                                    vistas[j]->objectName() == QLatin1String("LbEjercicio");
-                if (!banda)
+                if (!banda) {
                     EXPECT_FALSE(vistas[i]->geometry().intersects(vistas[j]->geometry()))
                         << vistas[i]->objectName().toStdString() << " / " << vistas[j]->objectName().toStdString()
                         << " " << cuando;
+                }
             }
     };
     comprobar("normal");
@@ -648,6 +649,26 @@ TEST_F(ArranqueTest, LasEtiquetasSeLeenEnteras)
         EXPECT_TRUE(p->etiquetaOpcion(i)->font().bold());
         comprobar("en negrita");
     }
+}
+
+TEST_F(ArranqueTest, DireccionesDeZovYAyuda)
+{
+    configurar();
+    GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("WebZov"),
+              QStringLiteral("https://www.zov.example"));
+    GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("EmailZov"),
+              QStringLiteral("info@zov.example"));
+    auto p = arrancar();
+    p->opcion(120);
+    p->opcion(121);
+    ASSERT_EQ(esc->urls.size(), 2u);
+    EXPECT_EQ(esc->urls[0], QUrl(QStringLiteral("https://www.zov.example")));
+    EXPECT_EQ(esc->urls[1].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(esc->urls[1].path(), QStringLiteral("info@zov.example"));
+    g->limpiar();
+    pulsar(p.get(), Qt::Key_F1);
+    ASSERT_EQ(g->mensajes().size(), 1u);
+    EXPECT_TRUE(g->mensajes()[0].texto.startsWith(QStringLiteral("No se ha encontrado el fichero de ayudas:")));
 }
 
 TEST_F(ArranqueTest, CambiarDeColorRepintaLaVentanaPrincipal)
