@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Zov"));
+    QApplication::setStyle(QStringLiteral("Fusion")); // respeta los colores de cada esquema
 
     // Botones estándar en español ("Sí", "No", "Cancelar").
     QTranslator qtEs;

@@ -1,20 +1,14 @@
 #include "core/ui/Arranque.h"
 
-#include <QLabel>
-#include <QMainWindow>
-
-#include "core/EstadoAplicacion.h"
+#include "core/ui/PresentarError.h"
+#include "core/ui/Principal.h"
 
 int Arrancar(QApplication &app, const QStringList &argumentos)
 {
-    Q_UNUSED(argumentos);
-    // Ventana provisional hasta que llegue la ventana principal.
-    QMainWindow ventana;
-    ventana.setWindowTitle(QStringLiteral("Zov - Impuesto sobre Sociedades %1").arg(EstadoAplicacion::kEjercicio));
-    auto *l = new QLabel(QStringLiteral("Velmora %1").arg(EstadoAplicacion::kVersion), &ventana);
-    l->setAlignment(Qt::AlignCenter);
-    ventana.setCentralWidget(l);
-    ventana.resize(640, 400);
-    ventana.show();
+    InstalarPresentarError();
+    Principal principal(argumentos.mid(1));
+    QObject::connect(&principal, &Principal::programaTerminado, &app, [&app] { app.exit(0); },
+                     Qt::QueuedConnection);
+    principal.show();
     return app.exec();
 }
