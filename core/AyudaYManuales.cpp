@@ -29,7 +29,7 @@ int AbrirAyuda()
         MsgInformacion(QStringLiteral("No se ha encontrado el fichero de ayudas:\r\r") + ruta, TituloPrincipal());
         return 0;
     }
-    return escritorio().abrirUrl(QUrl::fromLocalFile(ruta)) ? 33 : 2;
+    return escritorio().abrir(QUrl::fromLocalFile(ruta)) ? 33 : 2;
 }
 
 QString ClaveSedeAEAT()
@@ -50,7 +50,7 @@ void AbrirManual()
 {
     PunteroNormal();
     const QString local = RutaSinMayusculas(Estado().carpetaAno(), QStringLiteral("ManualKel.pdf"));
-    AbrirEnEscritorio(QFileInfo(local).isFile() ? local : DireccionManualAEAT());
+    AbrirPagina(QFileInfo(local).isFile() ? local : DireccionManualAEAT());
 }
 
 void LiberarInformes()

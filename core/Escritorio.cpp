@@ -1,19 +1,32 @@
 #include "core/Escritorio.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QProcess>
-
-#include "core/Dialogos.h"
 
 namespace {
 
 class EscritorioReal final : public Escritorio {
 public:
-    bool abrirUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-    bool iniciarPrograma(const QString &programa, const QStringList &argumentos) override
+    bool abrir(const QUrl &url) override { return DireccionPermitida(url) && QDesktopServices::openUrl(url); }
+
+    bool iniciar(const QString &programa, const QStringList &argumentos) override
     {
         return QProcess::startDetached(programa, argumentos);
+    }
+
+    int ejecutarYEsperar(const QString &programa, const QStringList &argumentos, int esperaMs) override
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(programa, argumentos);
+        if (!p.waitForStarted())
+            return -1;
+        if (!p.waitForFinished(esperaMs < 0 ? -1 : esperaMs)) {
+            p.kill();
+            p.waitForFinished(1000);
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 };
 
@@ -21,11 +34,6 @@ std::unique_ptr<Escritorio> &actual()
 {
     static std::unique_ptr<Escritorio> e = std::make_unique<EscritorioReal>();
     return e;
-}
-
-QByteArray codificar(const QString &parte, const QByteArray &excepto = {})
-{
-    return QUrl::toPercentEncoding(parte, excepto);
 }
 
 } // namespace
@@ -53,47 +61,4 @@ bool DireccionPermitida(const QUrl &url)
     if (esquema == QLatin1String("mailto"))
         return true;
     return url.isLocalFile() && url.host().isEmpty();
-}
-
-QUrl DireccionDeTexto(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    const QString min = t.toLower();
-    if (min.startsWith(QLatin1String("http://")) || min.startsWith(QLatin1String("https://")))
-        return QUrl(t, QUrl::StrictMode);
-    if (min.startsWith(QLatin1String("mailto:")))
-        return QUrl::fromEncoded(t.toUtf8(), QUrl::StrictMode);
-    if (min.contains(QLatin1String("://")) || min.startsWith(QLatin1String("javascript:")))
-        return QUrl(t); // otro esquema: se rechaza después
-    return QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
-}
-
-bool AbrirEnEscritorio(const QString &texto)
-{
-    if (texto.isEmpty())
-        return false;
-    const QUrl url = DireccionDeTexto(texto);
-    bool ok = DireccionPermitida(url);
-    if (ok && url.isLocalFile())
-        ok = QFileInfo::exists(url.toLocalFile());
-    if (ok)
-        ok = escritorio().abrirUrl(url);
-    if (!ok)
-        MsgInformacion(QStringLiteral("No se ha podido acceder a la página ") + texto);
-    return ok;
-}
-
-QUrl UrlCorreo(const QString &para, const QString &copia, const QString &copiaOculta, const QString &asunto,
-               const QString &cuerpo)
-{
-    QByteArray u = "mailto:" + codificar(para, "@,") + "?cc=" + codificar(copia, "@,") +
-                   "&bcc=" + codificar(copiaOculta, "@,") + "&subject=" + codificar(asunto) +
-                   "&body=" + codificar(cuerpo);
-    return QUrl::fromEncoded(u, QUrl::StrictMode);
-}
-
-bool AbrirCorreoEscritorio(const QString &para, const QString &copia, const QString &copiaOculta,
-                           const QString &asunto, const QString &cuerpo)
-{
-    return escritorio().abrirUrl(UrlCorreo(para, copia, copiaOculta, asunto, cuerpo));
 }

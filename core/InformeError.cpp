@@ -6,6 +6,7 @@
 #include "core/Escritorio.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/RutinasGenerales.h"
 
 namespace {
 

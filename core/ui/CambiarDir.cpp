@@ -152,7 +152,7 @@ void CambiarDir::Ver(int campo)
 {
     const QString carpeta = m_cmp[campo]->text().trimmed();
     if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
-        escritorio().abrirUrl(QUrl::fromLocalFile(carpeta));
+        escritorio().abrir(QUrl::fromLocalFile(carpeta));
 }
 
 bool CambiarDir::fallo(int campo, const QString &mensaje)

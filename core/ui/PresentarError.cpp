@@ -165,7 +165,7 @@ QString PresentarError::Mensaje() const
 
 void PresentarError::OpEMail()
 {
-    if (!escritorio().abrirUrl(CorreoInformeError(Mensaje())))
+    if (!escritorio().abrir(CorreoInformeError(Mensaje())))
         MsgInformacion(QStringLiteral("No se ha podido abrir el programa de correo para enviar el informe."));
 }
 

@@ -648,8 +648,8 @@ void Principal::opcion(int indice)
     case AccionOpcion::TraspasoDatos: TraspasoDatos(); break;
     case AccionOpcion::ExesAnteriores: BuscarExesAnteriores(); break;
     case AccionOpcion::Actualizar: abrirVentanaRegistrada(o->ventana, {}); break;
-    case AccionOpcion::Web: AbrirEnEscritorio(l->text()); break;
-    case AccionOpcion::Correo: AbrirCorreoEscritorio(l->text(), {}, {}, {}, {}); break;
+    case AccionOpcion::Web: AbrirPagina(l->text()); break;
+    case AccionOpcion::Correo: AbrirCorreo(l->text()); break;
     }
 }
 
@@ -737,7 +737,7 @@ void Principal::EjecutarExe(const QString &titulo, const QString &programa, cons
     const QFileInfo fi(programa);
     const QString real = RutaSinMayusculas(fi.path(), fi.fileName());
     if (QFileInfo(real).isFile()) {
-        escritorio().iniciarPrograma(real, argumentos.isEmpty() ? QStringList() : QStringList{argumentos});
+        escritorio().iniciar(real, argumentos.isEmpty() ? QStringList() : QStringList{argumentos});
         return;
     }
     PunteroNormal();
@@ -917,7 +917,7 @@ void Principal::descargar()
     sinErrores([this] {
         if (m_actualizacionPendiente) {
             if (!m_exeActualizacion.isEmpty())
-                escritorio().iniciarPrograma(m_exeActualizacion, {});
+                escritorio().iniciar(m_exeActualizacion, {});
         } else {
             GrabarIni(Estado().FicheroIni, QStringLiteral("Actualizaciones"), QStringLiteral("EjecutarEXE"), {});
         }

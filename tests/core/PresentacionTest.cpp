@@ -12,6 +12,7 @@
 #include "core/DialogosGuion.h"
 #include "core/EsquemaColor.h"
 #include "core/Escritorio.h"
+#include "core/RutinasGenerales.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/PosicionVentana.h"
@@ -207,7 +208,7 @@ TEST_F(PresentacionTest, SoloSeAbrenDireccionesPermitidas)
     for (const auto &c : casos) {
         esc->urls.clear();
         g->limpiar();
-        EXPECT_EQ(AbrirEnEscritorio(QString::fromLatin1(c.texto)), c.abre) << c.texto;
+        EXPECT_EQ(AbrirPagina(QString::fromLatin1(c.texto)), c.abre) << c.texto;
         EXPECT_EQ(esc->urls.size(), c.abre ? 1u : 0u) << c.texto;
         if (!c.abre) {
             EXPECT_EQ(g->mensajes().at(0).texto,
@@ -215,9 +216,9 @@ TEST_F(PresentacionTest, SoloSeAbrenDireccionesPermitidas)
         }
     }
     // Un documento local que no existe no se intenta abrir.
-    EXPECT_FALSE(AbrirEnEscritorio(tmp.ruta(QStringLiteral("no-existe.pdf"))));
+    EXPECT_FALSE(AbrirPagina(tmp.ruta(QStringLiteral("no-existe.pdf"))));
     g->limpiar();
-    EXPECT_FALSE(AbrirEnEscritorio(QString()));
+    EXPECT_FALSE(AbrirPagina(QString()));
     EXPECT_TRUE(g->registros().empty());
     // Liberar los informes sin motor instalado, dos veces, no hace nada.
     LiberarInformes();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
 
 // Escritorio de las pruebas: anota lo que se abre y lo que se ejecuta, y da
 // el código de salida previsto.

@@ -17,15 +17,20 @@ public:
     std::vector<Programa> programas;
     bool respuesta = true;
 
-    bool abrirUrl(const QUrl &url) override
+    bool abrir(const QUrl &url) override
     {
         urls.push_back(url);
         return respuesta;
     }
-    bool iniciarPrograma(const QString &programa, const QStringList &argumentos) override
+    bool iniciar(const QString &programa, const QStringList &argumentos) override
     {
         programas.push_back({programa, argumentos});
         return respuesta;
+    }
+    int ejecutarYEsperar(const QString &programa, const QStringList &argumentos, int) override
+    {
+        programas.push_back({programa, argumentos});
+        return respuesta ? 0 : -1;
     }
 };
 
