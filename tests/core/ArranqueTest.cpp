@@ -18,7 +18,7 @@
 #include "core/OperacionesArranque.h"
 #include "core/TratarError.h"
 #include "core/VentanasRegistradas.h"
-#include "core/support/EscritorioGrabado.h"
+#include "core/support/EscritorioFalso.h"
 #include "core/EsquemaColor.h"
 #include "core/ui/CambiarDir.h"
 #include "core/ui/Colores.h"
@@ -428,9 +428,9 @@ TEST_F(ArranqueTest, ProgramaCompanero)
     p->opcion(100);
     EXPECT_TRUE(g->registros().empty()); // sin pregunta de salida
     EXPECT_TRUE(p->descargada());
-    ASSERT_EQ(esc->programas.size(), 1u);
-    EXPECT_EQ(esc->programas[0].programa, programa + QStringLiteral("WIM2026.EXE"));
-    EXPECT_TRUE(esc->programas[0].argumentos.isEmpty());
+    ASSERT_EQ(esc->iniciados.size(), 1u);
+    EXPECT_EQ(esc->iniciados[0].programa, programa + QStringLiteral("WIM2026.EXE"));
+    EXPECT_TRUE(esc->iniciados[0].argumentos.isEmpty());
 }
 
 TEST_F(ArranqueTest, EdicionDeCartasConYSinPrograma)
@@ -444,8 +444,8 @@ TEST_F(ArranqueTest, EdicionDeCartasConYSinPrograma)
                                                    "persiste póngase en contacto con Zov.")});
     tmp.escribir(QStringLiteral("zov/ZovEdit.exe"), "x");
     p->entradaMenu(QStringLiteral("MnUti"), 25);
-    ASSERT_EQ(esc->programas.size(), 1u);
-    EXPECT_EQ(esc->programas[0].argumentos, QStringList{QStringLiteral("4,") + datos + QStringLiteral("GEN26.MDB")});
+    ASSERT_EQ(esc->iniciados.size(), 1u);
+    EXPECT_EQ(esc->iniciados[0].argumentos, QStringList{QStringLiteral("4,") + datos + QStringLiteral("GEN26.MDB")});
 }
 
 TEST_F(ArranqueTest, EjerciciosAnteriores)
@@ -468,8 +468,8 @@ TEST_F(ArranqueTest, EjerciciosAnteriores)
                                    QStringLiteral("Velmora 2019")}));
     p->menuExes()->hide();
     p->menuExes()->actions()[0]->trigger();
-    ASSERT_EQ(esc->programas.size(), 1u);
-    EXPECT_EQ(esc->programas[0].programa, programa + QStringLiteral("KEL2025.Exe"));
+    ASSERT_EQ(esc->iniciados.size(), 1u);
+    EXPECT_EQ(esc->iniciados[0].programa, programa + QStringLiteral("KEL2025.Exe"));
 }
 
 TEST_F(ArranqueTest, AnalizarSinPoderReabrirCierraSinPreguntar)
@@ -661,10 +661,10 @@ TEST_F(ArranqueTest, DireccionesDeZovYAyuda)
     auto p = arrancar();
     p->opcion(120);
     p->opcion(121);
-    ASSERT_EQ(esc->urls.size(), 2u);
-    EXPECT_EQ(esc->urls[0], QUrl(QStringLiteral("https://www.zov.example")));
-    EXPECT_EQ(esc->urls[1].scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(esc->urls[1].path(), QStringLiteral("info@zov.example"));
+    ASSERT_EQ(esc->abiertos.size(), 2u);
+    EXPECT_EQ(esc->abiertos[0], QUrl(QStringLiteral("https://www.zov.example")));
+    EXPECT_EQ(esc->abiertos[1].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(esc->abiertos[1].path(), QStringLiteral("info@zov.example"));
     g->limpiar();
     pulsar(p.get(), Qt::Key_F1);
     ASSERT_EQ(g->mensajes().size(), 1u);

@@ -16,7 +16,7 @@
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/PosicionVentana.h"
-#include "core/support/EscritorioGrabado.h"
+#include "core/support/EscritorioFalso.h"
 #include "core/ui/AcercaDe.h"
 #include "core/ui/Colores.h"
 #include "core/ui/Figura.h"
@@ -172,8 +172,8 @@ TEST_F(PresentacionTest, AyudaQueFaltaYAyudaQueExiste)
 
     tmp.escribir(QStringLiteral("zov/2026/Kel26.htm"), "<html></html>");
     EXPECT_EQ(AbrirAyuda(), 33);
-    ASSERT_EQ(esc->urls.size(), 1u);
-    EXPECT_EQ(esc->urls[0], QUrl::fromLocalFile(Estado().PathAplicacion + QStringLiteral("2026/Kel26.htm")));
+    ASSERT_EQ(esc->abiertos.size(), 1u);
+    EXPECT_EQ(esc->abiertos[0], QUrl::fromLocalFile(Estado().PathAplicacion + QStringLiteral("2026/Kel26.htm")));
 }
 
 TEST_F(PresentacionTest, ManualLocalOElDeLaSede)
@@ -182,13 +182,13 @@ TEST_F(PresentacionTest, ManualLocalOElDeLaSede)
     GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), ClaveSedeAEAT(),
               QStringLiteral("https://sede.example/"));
     AbrirManual();
-    ASSERT_EQ(esc->urls.size(), 1u);
-    EXPECT_EQ(esc->urls[0].toString(), QStringLiteral("https://sede.example/Sede/Ayuda/25Manual/200.shtml"));
+    ASSERT_EQ(esc->abiertos.size(), 1u);
+    EXPECT_EQ(esc->abiertos[0].toString(), QStringLiteral("https://sede.example/Sede/Ayuda/25Manual/200.shtml"));
 
     tmp.escribir(QStringLiteral("zov/2026/ManualKel.pdf"), "%PDF");
     AbrirManual();
-    ASSERT_EQ(esc->urls.size(), 2u);
-    EXPECT_TRUE(esc->urls[1].isLocalFile());
+    ASSERT_EQ(esc->abiertos.size(), 2u);
+    EXPECT_TRUE(esc->abiertos[1].isLocalFile());
     EXPECT_TRUE(g->mensajes().empty());
 }
 
@@ -206,10 +206,10 @@ TEST_F(PresentacionTest, SoloSeAbrenDireccionesPermitidas)
         {"file://otro-equipo/compartida/x.pdf", false},
     };
     for (const auto &c : casos) {
-        esc->urls.clear();
+        esc->abiertos.clear();
         g->limpiar();
         EXPECT_EQ(AbrirPagina(QString::fromLatin1(c.texto)), c.abre) << c.texto;
-        EXPECT_EQ(esc->urls.size(), c.abre ? 1u : 0u) << c.texto;
+        EXPECT_EQ(esc->abiertos.size(), c.abre ? 1u : 0u) << c.texto;
         if (!c.abre) {
             EXPECT_EQ(g->mensajes().at(0).texto,
                       QStringLiteral("No se ha podido acceder a la página ") + QString::fromLatin1(c.texto));

@@ -15,7 +15,7 @@
 #include "core/Ini.h"
 #include "core/InformeError.h"
 #include "core/TratarError.h"
-#include "core/support/EscritorioGrabado.h"
+#include "core/support/EscritorioFalso.h"
 #include "core/ui/PresentarError.h"
 
 namespace {
@@ -122,8 +122,8 @@ TEST_F(PresentarErrorTest, LaVentanaMuestraElErrorParpadeaYEnviaElCorreo)
     w.comentario()->setPlainText(QStringLiteral("Grababa\nuna sociedad"));
     EXPECT_TRUE(w.Mensaje().endsWith(QStringLiteral("Comentario: \r\nGrababa\r\nuna sociedad")));
     w.OpEMail();
-    ASSERT_EQ(esc->urls.size(), 1u);
-    EXPECT_EQ(QUrlQuery(esc->urls[0]).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), w.Mensaje());
+    ASSERT_EQ(esc->abiertos.size(), 1u);
+    EXPECT_EQ(QUrlQuery(esc->abiertos[0]).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), w.Mensaje());
     EXPECT_TRUE(w.isVisible()); // sigue abierta tras el correo
     w.close();
     EXPECT_FALSE(w.temporizador()->isActive());

@@ -47,11 +47,12 @@ public:
     {
         auto e = std::make_unique<EscritorioFalso>();
         m_falso = e.get();
-        instalarEscritorio(std::move(e));
+        m_anterior = instalarEscritorio(std::move(e));
     }
-    ~EscritorioInstalado() { instalarEscritorio(nullptr); }
+    ~EscritorioInstalado() { instalarEscritorio(std::move(m_anterior)); }
     EscritorioFalso *operator->() { return m_falso; }
 
 private:
     EscritorioFalso *m_falso;
+    std::unique_ptr<Escritorio> m_anterior;
 };
