@@ -316,7 +316,10 @@ void Database::exportCopy(const QString &source, const QString &sourceKey, const
     const QString tmp = target + QStringLiteral(".tmp") + QString::number(::getpid());
     QFile::remove(tmp);
     try {
-        Database src = open(source, OpenOptions{sourceKey, false, {}});
+        if (!QFileInfo(source).isFile())
+            throwJetError(JetError::NoSuchFile, source);
+        // Con permiso de crear: el fichero adjunto hereda los permisos de la conexión.
+        Database src(connect(source, sourceKey, false, true));
         Connection &c = src.conn();
         {
             Query q(c, QStringLiteral("ATTACH DATABASE ? AS velmora_copia KEY ?"));
