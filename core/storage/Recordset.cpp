@@ -438,8 +438,10 @@ bool Recordset::bof() const
 int Recordset::recordCount() const
 {
     D &r = d();
-    if (r.tableMode)
+    if (r.tableMode) {
+        r.idsValid = false; // el recuento de una tabla incluye lo que otros han añadido
         ensureIds(r);
+    }
     return count(r);
 }
 
