@@ -14,6 +14,9 @@ struct OpenOptions {
     QString key;          // contraseña; vacía: fichero sin cifrar
     bool readOnly = false;
     QString linkKey;      // contraseña de los ficheros de las tablas vinculadas
+
+    OpenOptions(QString k = {}, bool ro = false, QString lk = {})
+        : key(std::move(k)), readOnly(ro), linkKey(std::move(lk)) {}
 };
 
 // Una base de datos abierta (el objeto Database de DAO). Es un asa: las copias
