@@ -90,5 +90,6 @@ private:
     friend class Database;
     explicit Recordset(std::shared_ptr<RecordsetData> d) : m_d(std::move(d)) {}
     RecordsetData &d() const;
+    RecordsetData &settled() const; // d(), ya situado en el primero si estaba pendiente
     std::shared_ptr<RecordsetData> m_d;
 };
