@@ -53,6 +53,8 @@ struct Connection {
     void invalidate() { catalogueVersion = -1; }
     const QList<TableDef> &catalogue();
     const TableDef *findTable(const QString &name);
+    // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
+    JetSqlTranslation translate(const QString &jetSql);
     void finalizeAll();
 };
 

@@ -508,18 +508,6 @@ void Database::installLinks()
 
 namespace {
 
-struct Bound {
-    JetSqlTranslation tr;
-};
-
-const JetSqlTranslation &translated(Connection &c, const QString &sql)
-{
-    auto it = c.translations.find(sql);
-    if (it == c.translations.end())
-        it = c.translations.insert(sql, translateJetSql(sql));
-    return *it;
-}
-
 void bindParams(Query &q, const JetSqlTranslation &tr, const QVariantList &params)
 {
     if (tr.parameters.isEmpty()) {
@@ -540,7 +528,7 @@ int Database::execute(const QString &jetSql, const QVariantList &params)
     Connection &c = conn();
     if (executeDdl(jetSql))
         return 0;
-    const JetSqlTranslation &tr = translated(c, jetSql);
+    const JetSqlTranslation tr = c.translate(jetSql);
     Query q(c, tr.sql);
     bindParams(q, tr, params);
     return q.run();
@@ -645,7 +633,7 @@ Recordset Database::openRecordset(const QString &tableOrSql, RecordsetType type,
             return Recordset(openTableData(m_c, *t, readOnly || c.readOnly));
     }
     const QString text = sql ? tableOrSql : QStringLiteral("SELECT * FROM [") + bareName(tableOrSql) + QLatin1Char(']');
-    const JetSqlTranslation &tr = translated(c, text);
+    const JetSqlTranslation tr = c.translate(text);
     QVariantList bound = params;
     return Recordset(openSqlData(m_c, tr, bound, type, readOnly || c.readOnly || type == RecordsetType::Snapshot));
 }

@@ -210,9 +210,10 @@ void loadSqlRows(D &d)
 // Filas (rowid) que cumplen un criterio, para los recordsets con rowid.
 QSet<qint64> matchingIds(D &d, const QString &criterion)
 {
-    const JetSqlTranslation tr = translateJetSql(criterion);
+    const JetSqlTranslation tr =
+        d.c->translate(QStringLiteral("SELECT _rowid_ FROM [") + d.def.name + QStringLiteral("] WHERE ") + criterion);
     QSet<qint64> s;
-    Query q(*d.c, QStringLiteral("SELECT _rowid_ FROM ") + tableName(d) + QStringLiteral(" WHERE ") + tr.sql);
+    Query q(*d.c, tr.sql);
     while (q.step())
         s.insert(q.int64(0));
     return s;

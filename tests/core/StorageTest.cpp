@@ -229,6 +229,35 @@ TEST(Storage, DdlDeJetYVinculos)
     EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), 12.5);
 }
 
+TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"));
+    db.execute(QStringLiteral("CREATE TABLE T (Codigo TEXT(9), Saldo CURRENCY, Veces DOUBLE)"));
+    db.execute(QStringLiteral("CREATE TABLE T2 (Codigo TEXT(9), Saldo CURRENCY)"));
+    db.execute(QStringLiteral("INSERT INTO T (Codigo, Saldo, Veces) VALUES ('A', 12.5, 2)"));
+    db.execute(QStringLiteral("INSERT INTO T (Codigo, Saldo) VALUES (?, ?)"), {QStringLiteral("B"), QVariant::fromValue(Importe::desdeDiezmilesimas(1))});
+    db.execute(QStringLiteral("UPDATE T SET Saldo = Saldo * Veces WHERE Saldo > 10"));
+    db.execute(QStringLiteral("INSERT INTO T2 (Codigo, Saldo) SELECT Codigo, Saldo FROM T"));
+    const std::pair<const char *, double> casos[] = {
+        {"SELECT Saldo FROM T WHERE Codigo = 'A'", 25.0},
+        {"SELECT Sum(Saldo) AS s FROM T", 25.0001},
+        {"SELECT Saldo + 1 AS x FROM T WHERE Codigo = 'A'", 26.0},
+        {"SELECT Saldo FROM T2 WHERE Codigo = 'B'", 0.0001},
+        {"SELECT Count(*) FROM T WHERE Saldo Between 30 And 20", 1.0},
+        {"SELECT * FROM [T] WHERE Codigo = 'A'", 0.0},
+    };
+    for (auto [sql, esperado] : casos) {
+        Recordset rs = db.openRecordset(QString::fromUtf8(sql));
+        const QVariant v = rs.value(std::string(sql).find('*') == 7 ? 1 : 0);
+        EXPECT_NEAR(v.toDouble(), esperado == 0.0 ? 25.0 : esperado, 1e-9) << sql;
+    }
+    Recordset rs = db.openRecordset(QStringLiteral("T"), RecordsetType::Table);
+    rs.findFirst(QStringLiteral("Saldo > 20"));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
+}
+
 void estropear(const QString &ruta, qint64 desde, int bytes)
 {
     QFile f(ruta);
