@@ -72,6 +72,8 @@ Database abrirConClave(const QString &ruta)
             try {
                 Database db = Database::open(ruta, OpenOptions{*texto, false, {}});
                 guardarContrasena(*texto);
+                if (BDTemporal().isOpen())
+                    BDTemporal().setLinkKey(*texto); // su vínculo al plan contable usa la misma
                 return db;
             } catch (const ErrorVelmora &otra) {
                 if (otra.numero() != JetError::WrongPassword)
@@ -345,7 +347,7 @@ void IniCampos(Recordset &rs)
         const int t = rs.fieldType(i);
         if (t >= JetType::Boolean && t <= JetType::Double) {
             // El contador lo pone la base de datos.
-            if (t != JetType::Long || rs.editMode() != EditMode::Add || rs.fieldName(i) != QStringLiteral("Contador"))
+            if (!(rs.fieldAttributes(i) & JetAttr::AutoIncrField))
                 rs.setValue(i, 0);
         } else if (t == JetType::Text || t == JetType::Memo) {
             rs.setValue(i, QStringLiteral(" "));

@@ -482,6 +482,13 @@ void Recordset::findPrevious(const QString &c) { find(settled(), c, false, false
 int Recordset::fieldCount() const { return static_cast<int>(d().columns.size()); }
 QString Recordset::fieldName(int i) const { return d().columns.value(i); }
 int Recordset::fieldType(int i) const { return d().types.value(i); }
+
+int Recordset::fieldAttributes(int i) const
+{
+    const D &r = d();
+    const int f = r.defIndex.value(i, -1);
+    return f < 0 ? 0 : r.def.fields[f].attributes;
+}
 int Recordset::fieldIndex(const QString &name) const { return column(d(), name); }
 
 QVariant Recordset::value(int i) const

@@ -317,11 +317,11 @@ public:
         ::close(m_orden);
     }
     bool listo() const { return m_listo; }
-    // Confirma su transacción y termina.
-    void terminar()
+    // Confirma su transacción y termina; cierto si lo confirmó bien.
+    bool terminar()
     {
         (void)!::write(m_orden, "y", 1);
-        esperar();
+        return esperar();
     }
     // Muere en medio de la transacción.
     void matar()
@@ -332,12 +332,13 @@ public:
     }
 
 private:
-    void esperar()
+    bool esperar()
     {
-        int st = 0;
+        int st = -1;
         if (m_pid > 0)
             ::waitpid(m_pid, &st, 0);
         m_pid = -1;
+        return WIFEXITED(st) && WEXITSTATUS(st) == 0;
     }
     [[noreturn]] static void escribir(const QString &ruta, bool masivo, int avisar, int orden)
     {
@@ -401,6 +402,27 @@ void baseGrande(const QString &ruta)
     for (int i = 0; i < 3000; ++i)
         codigos << QStringLiteral("K%1").arg(i);
     baseConCodigos(ruta, codigos).close();
+}
+
+TEST(Storage, RecordsetAbiertoNoBloqueaAOtroPuesto)
+{
+    CarpetaTemporal dir;
+    Database db = baseConCodigos(dir.ruta("a.mdb"), {"A", "B", "C"});
+    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("Principal"));
+    rs.seek(QStringLiteral("="), QStringLiteral("B"));
+    rs.moveNext();
+    Recordset dyn = db.openRecordset(QStringLiteral("SELECT * FROM Contribuyentes"));
+    dyn.moveNext();
+    OtroPuesto otro(dir.ruta("a.mdb"), false);
+    ASSERT_TRUE(otro.listo());
+    EXPECT_TRUE(otro.terminar());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("C"));
+    // Copia de una base abierta en este proceso: por la API de copia, con su contraseña.
+    Database::copyFileConsistent(dir.ruta("a.mdb"), dir.ruta("copia.mdb"));
+    Database copia = Database::open(dir.ruta("copia.mdb"), OpenOptions{kClave});
+    EXPECT_EQ(copia.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 4);
 }
 
 TEST(Storage, GrabacionInterrumpidaDejaLaBaseComoEstaba)
