@@ -41,6 +41,14 @@ Database baseConCodigos(const QString &ruta, const QStringList &codigos, const Q
     return db;
 }
 
+// Contribuyentes como recordset de tipo tabla sobre su índice "Principal".
+Recordset porCodigo(Database &db)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("Principal"));
+    return rs;
+}
+
 int numeroError(const std::function<void()> &f)
 {
     try {
@@ -55,8 +63,7 @@ TEST(Storage, SeekYOrdenSinDistinguirMayusculasNiEnie)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"peña", "PENA", "Zeta", "alfa", "Çaro", "nube"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("PEÑA"));
     ASSERT_FALSE(rs.noMatch());
     EXPECT_EQ(rs.value(QStringLiteral("Codigo")).toString(), QStringLiteral("peña"));
@@ -90,8 +97,7 @@ TEST(Storage, UnCodigoConComillasEsSoloUnCodigo)
     CarpetaTemporal dir;
     const QString raro = QStringLiteral("X' OR '1'='1");
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"A1", "B2"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), raro.left(9));
     EXPECT_TRUE(rs.noMatch());
     Recordset q = db.openRecordset(QStringLiteral("parameters pCod text; SELECT * FROM [Contribuyentes] where Codigo = pCod"),
@@ -129,8 +135,7 @@ TEST(Storage, ValoresYMovimientos)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"C", "A", "B"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("B"));
     rs.edit();
     rs.setValue(QStringLiteral("Capital"), 1234.56789);
@@ -408,8 +413,7 @@ TEST(Storage, RecordsetAbiertoNoBloqueaAOtroPuesto)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"A", "B", "C"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("B"));
     rs.moveNext();
     Recordset dyn = db.openRecordset(QStringLiteral("SELECT * FROM Contribuyentes"));
