@@ -805,7 +805,12 @@ void Database::reinstallLinks()
 void Database::beginTrans()
 {
     Connection &c = conn();
-    c.exec(c.transDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT velmora_t%1").arg(c.transDepth));
+    // IMMEDIATE: el permiso de escritura se pide al empezar, donde un bloqueo se puede reintentar
+    // sin quedar a medias; una transacción diferida que choca al escribir no avanza aunque se repita.
+    if (c.transDepth == 0)
+        c.exec(c.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        c.exec(QStringLiteral("SAVEPOINT velmora_t%1").arg(c.transDepth));
     ++c.transDepth;
 }
 

@@ -381,6 +381,8 @@ TEST(Storage, BloqueoDeOtroProcesoYReintento)
     Database db = Database::open(dir.ruta("a.mdb"), OpenOptions{kClave});
     const int n = numeroError([&] { db.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo) VALUES ('PADRE')")); });
     EXPECT_EQ(TipoError(n), 1) << n;
+    EXPECT_EQ(TipoError(numeroError([&] { db.beginTrans(); })), 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
 
     GuionInstalado guion;
     guion->responder(Respuesta::Reintentar);
