@@ -236,7 +236,7 @@ QString canonicalPath(const QString &path)
 
 Connection::~Connection()
 {
-    finalizeAll();
+    closeAll();
     if (db) {
         openConnections().remove(canonicalPath(path));
         sqlite3_close_v2(db);
@@ -245,10 +245,7 @@ Connection::~Connection()
 
 void Connection::finalizeAll()
 {
-    for (sqlite3_stmt *st : std::as_const(statements))
-        sqlite3_finalize(st);
-    statements.clear();
-    columnTypes.clear();
+    trimCache();
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql)
@@ -258,6 +255,8 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     auto it = statements.constFind(sql);
     if (it != statements.constEnd())
         return *it;
+    if (statements.size() >= 500)
+        trimCache();
     sqlite3_stmt *st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, u.constData(), static_cast<int>(u.size()), &st, nullptr);
@@ -267,6 +266,30 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     }
     statements.insert(sql, st);
     return st;
+}
+
+void Connection::trimCache()
+{
+    for (auto it = statements.begin(); it != statements.end();) {
+        if (inUse.value(*it) > 0) {
+            ++it;
+            continue;
+        }
+        columnTypes.erase(*it);
+        sqlite3_finalize(*it);
+        it = statements.erase(it);
+    }
+    if (translations.size() > 1000)
+        translations.clear();
+}
+
+void Connection::closeAll()
+{
+    for (sqlite3_stmt *st : std::as_const(statements))
+        sqlite3_finalize(st);
+    statements.clear();
+    columnTypes.clear();
+    inUse.clear();
 }
 
 const QVector<int> &Connection::typesOf(sqlite3_stmt *st)
@@ -408,12 +431,17 @@ JetSqlTranslation Connection::translate(const QString &jetSql)
     return tr;
 }
 
-Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st)) {}
+Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st))
+{
+    ++c.inUse[m_st];
+}
 
 Query::~Query()
 {
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
+    if (--m_c.inUse[m_st] <= 0)
+        m_c.inUse.remove(m_st);
 }
 
 Query &Query::bindAll(const QVariantList &vs)

@@ -40,6 +40,7 @@ struct Connection {
     QString linkKey; // clave de los ficheros vinculados; sólo en memoria
     int transDepth = 0;
     QHash<QString, sqlite3_stmt *> statements;
+    QHash<sqlite3_stmt *, int> inUse; // sentencias con una Query viva: no se finalizan
     std::unordered_map<sqlite3_stmt *, QVector<int>> columnTypes; // nodos estables
     QHash<QString, JetSqlTranslation> translations;
     // Catálogo leído, válido mientras no cambie la versión del esquema.
@@ -56,7 +57,9 @@ struct Connection {
     const TableDef *findTable(const QString &name);
     // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
     JetSqlTranslation translate(const QString &jetSql);
-    void finalizeAll();
+    void finalizeAll();   // suelta las sentencias guardadas que no se están usando
+    void trimCache();
+    void closeAll();      // todas, al cerrar
 };
 
 // Conexiones abiertas en el proceso, por ruta canónica (para las copias).

@@ -465,7 +465,7 @@ void Database::close()
 {
     if (m_c && m_c->db) {
         openConnections().remove(canonical(m_c->path));
-        m_c->finalizeAll();
+        m_c->closeAll();
         sqlite3_close_v2(m_c->db);
         m_c->db = nullptr;
     }
