@@ -1,0 +1,393 @@
+#include "core/BasesDatos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+
+#include "core/Dialogos.h"
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
+#include "core/RutinasGenerales.h"
+#include "core/TratarError.h"
+#include "core/storage/StorageError.h"
+
+namespace {
+
+const QString kModulo = QStringLiteral("Rutinas Generales");
+
+struct Asas {
+    Database general, ejercicio, legal, temporal;
+    Recordset contribuyentes;
+};
+
+Asas &asas()
+{
+    static Asas a;
+    return a;
+}
+
+void cursorNormal()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+}
+
+QString tituloAplicacion()
+{
+    const QString t = QCoreApplication::applicationName();
+    return t.isEmpty() ? QStringLiteral("Velmora") : t;
+}
+
+void guardarContrasena(const QString &clave)
+{
+    // Se protege antes de escribir la clave, para que nunca esté en un fichero que otros puedan leer.
+    const QString ruta = RutaIni(Estado().FicheroIni);
+    if (!QFileInfo::exists(ruta)) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile f(ruta);
+        if (f.open(QIODevice::WriteOnly))
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ProtegerIni(Estado().FicheroIni);
+    GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), clave);
+    ProtegerIni(Estado().FicheroIni);
+}
+
+QString rutaEjercicio(const QString &carpeta)
+{
+    return RutaSinMayusculas(carpeta, Estado().IdAplicacion + QStringLiteral(".MDB"));
+}
+
+// Abre una base de la carpeta de datos con la contraseña; si no la abre,
+// pide la de esa carpeta (oculta) y la guarda cuando sirve.
+Database abrirConClave(const QString &ruta)
+{
+    try {
+        return Database::open(ruta, OpenOptions{ContrasenaBasesDatos(), false, {}});
+    } catch (const ErrorVelmora &e) {
+        if (e.numero() != JetError::WrongPassword)
+            throw;
+        const QString carpeta = QFileInfo(ruta).absolutePath();
+        for (;;) {
+            const auto texto = dialogos().pedirTexto(
+                QStringLiteral("Las bases de datos de la carpeta ") + carpeta +
+                    QStringLiteral(" no se abren con la contraseña de esta instalación.\rEscriba la contraseña de esa carpeta:"),
+                QStringLiteral("Información"), QString(), true);
+            if (!texto || texto->isEmpty())
+                throw;
+            try {
+                Database db = Database::open(ruta, OpenOptions{*texto, false, {}});
+                guardarContrasena(*texto);
+                if (BDTemporal().isOpen())
+                    BDTemporal().setLinkKey(*texto); // su vínculo al plan contable usa la misma
+                return db;
+            } catch (const ErrorVelmora &otra) {
+                if (otra.numero() != JetError::WrongPassword)
+                    throw;
+            }
+        }
+    }
+}
+
+// Repite `paso` mientras TratarError conteste 99; devuelve la respuesta con la que se abandonó, o -1.
+int conReintento(const QString &rutina, const QString &fichero, const std::function<void()> &paso)
+{
+    const ResultadoPaso r = ConReintento(kModulo, rutina, fichero, paso);
+    return r.ok ? -1 : r.respuesta;
+}
+
+} // namespace
+
+Database &BDGeneral() { return asas().general; }
+Database &BDEjercicio() { return asas().ejercicio; }
+Database &BDLegal() { return asas().legal; }
+Database &BDTemporal() { return asas().temporal; }
+Recordset &TbContribuyentes() { return asas().contribuyentes; }
+
+QString ContrasenaBasesDatos(bool crear)
+{
+    QString clave = LeerIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena));
+    if (clave.isEmpty() && crear) {
+        static const char kSimbolos[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+        for (int i = 0; i < 32; ++i)
+            clave += QLatin1Char(kSimbolos[QRandomGenerator::system()->bounded(int(sizeof kSimbolos) - 1)]);
+        guardarContrasena(clave);
+    }
+    return clave;
+}
+
+bool CrearPathDatos(const QString &carpetaDada)
+{
+    EstadoAplicacion &e = Estado();
+    if (!QFileInfo(e.PathAplicacion + QString::number(EstadoAplicacion::kAnoPrograma)).isDir()) {
+        Mensaje m{QStringLiteral("Faltan algunos ficheros necesarios para el buen funcionamineto del programa.") +
+                      QStringLiteral("\rSe recomienda reinstalar la Aplicación."),
+                  tituloAplicacion(), Icono::Ninguno, Botones::Aceptar, {}};
+        dialogos().mensaje(m);
+        return false;
+    }
+    QString carpeta = carpetaDada;
+    if (!carpeta.endsWith(QLatin1Char('/')))
+        carpeta += QLatin1Char('/');
+    if (!QFileInfo(carpeta).isDir() && !CrearDirectorio(carpeta))
+        return false;
+    QString copiando;
+    try {
+        const QString general = RutaSinMayusculas(carpeta, e.NombreBDGeneral);
+        if (!QFileInfo::exists(general)) {
+            copiando = general;
+            const QString anterior = RutaSinMayusculas(carpeta, QStringLiteral("GEN") + EstadoAplicacion::kAnoAnterior2 +
+                                                                     QStringLiteral(".MDB"));
+            const QString marca = RutaSinMayusculas(e.PathAplicacion, QStringLiteral("ZOV2026.DLL"));
+            if (!QFileInfo::exists(anterior) || QFileInfo::exists(marca))
+                Database::exportCopy(RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_") + e.NombreBDGeneral),
+                                     QString(), general, ContrasenaBasesDatos(true));
+            else
+                Database::copyFileConsistent(anterior, general); // los contribuyentes del año pasado
+        }
+        const QString ejercicio = rutaEjercicio(carpeta);
+        if (!QFileInfo::exists(ejercicio)) {
+            copiando = ejercicio;
+            Database::exportCopy(RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_") + e.IdAplicacion +
+                                                                       QStringLiteral(".MDB")),
+                                 QString(), ejercicio, ContrasenaBasesDatos(true));
+        }
+    } catch (const ErrorVelmora &err) {
+        if (err.numero() == NumError::FicheroEnUso || TipoError(err.numero()) == 1) {
+            MsgInformacion(QStringLiteral("Se está ejecutando alguna aplicación de Zov de ejercicios anteriores.\r"
+                                          "Cierre todos los aplicativos y repita la esta operación.\r\r") +
+                           QFileInfo(copiando).fileName());
+        } else {
+            TratarError(kModulo, QStringLiteral("CrearPathDatos%()"), err, copiando);
+        }
+        return false;
+    }
+    GrabarIni(e.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos"), carpeta);
+    return true;
+}
+
+int AbrirBDs()
+{
+    EstadoAplicacion &e = Estado();
+    Asas &a = asas();
+    const QString general = RutaSinMayusculas(e.PathDatos, e.NombreBDGeneral);
+    const QString ejercicio = rutaEjercicio(e.PathDatos);
+    const QString legal = RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_LEGAL") + EstadoAplicacion::kAno2 +
+                                                                 QStringLiteral(".MDB"));
+    int r = conReintento(QStringLiteral("AbrirBDs%()"), general, [&] { a.general = abrirConClave(general); });
+    if (r != -1)
+        return r;
+    r = conReintento(QStringLiteral("AbrirBDs%()"), ejercicio, [&] { a.ejercicio = abrirConClave(ejercicio); });
+    if (r != -1)
+        return r;
+    r = conReintento(QStringLiteral("AbrirBDs%()"), legal,
+                     [&] { a.legal = Database::open(legal, OpenOptions{QString(), true, {}}); });
+    if (r != -1)
+        return r;
+    return conReintento(QStringLiteral("AbrirBDs%()"), QStringLiteral("Contribuyentes"), [&] {
+        a.contribuyentes = a.general.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+        a.contribuyentes.setIndex(QStringLiteral("Principal"));
+    });
+}
+
+void CerrarBDs()
+{
+    Asas &a = asas();
+    a.contribuyentes.close();
+    a.general.close();
+    a.ejercicio.close();
+    a.legal.close();
+}
+
+bool AbrirBDTemp(const QString &ruta, Database &db)
+{
+    for (;;) {
+        int r = conReintento(QStringLiteral("AbrirBDTemp%()"), ruta, [&] {
+            db.close();
+            if (!QFileInfo::exists(ruta)) {
+                try {
+                    Database::create(ruta).close();
+                } catch (const ErrorVelmora &e) {
+                    if (e.numero() != JetError::DatabaseExists)
+                        throw;
+                }
+            }
+            try {
+                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+            } catch (const ErrorVelmora &e) {
+                if (e.numero() != JetError::WrongPassword)
+                    throw;
+                // No es una base de datos (o no es nuestra): sólo guarda tablas de trabajo, se rehace.
+                QFile::remove(ruta);
+                Database::create(ruta).close();
+                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+            }
+        });
+        if (r == -1) {
+            if (!CrearListados(db))
+                return false;
+            const QString kel = rutaEjercicio(Estado().PathDatos);
+            const QString pgc = QStringLiteral("Plan General Contable");
+            if (!FicheroAtachado(pgc, kel, db))
+                AtacharFichero(pgc, QString(), kel, db);
+            return true;
+        }
+        if (r == RespuestaError::Abandonar) {
+            MsgInformacion(QStringLiteral("Por algún motivo el archivo ") + ruta +
+                           QStringLiteral(" se ha quedado bloqueado. Le aconsejamos que reinicialice el ordenador.\r\r"
+                                          "Si después de reiniciar el problema aún persiste anote este error y contacte con Zov."));
+            return false;
+        }
+        if (r != RespuestaError::Defectuosa)
+            return false;
+        db.close();
+        QFile::remove(ruta); // dañada: se crea de nuevo
+    }
+}
+
+bool CrearListados() { return CrearListados(BDTemporal()); }
+
+bool CrearListados(Database &db)
+{
+    struct Tabla {
+        const char *nombre;
+        const char *crear;
+        const char *indice;
+        bool vacio;
+    };
+    static const Tabla tablas[] = {
+        {"Listados",
+         "CREATE TABLE [Listados] (Codigo TEXT(9),Nif TEXT(9),RazonSocial TEXT(70),ResultadoContable CURRENCY,"
+         "BaseImponible CURRENCY,CuotaIntegra CURRENCY,Deducciones CURRENCY,ImporteLiquido CURRENCY)",
+         "CREATE INDEX [Principal] ON [Listados] (Codigo) With Primary;", true},
+        {"Resultados", "CREATE TABLE [Resultados] (ClaveSoc TEXT(9),Cantidad MEMO)",
+         "CREATE INDEX [Principal] ON [Resultados] (ClaveSoc) With Primary;", false},
+        {"PGCGrupos",
+         "CREATE TABLE [PGCGrupos] (Codigo TEXT(9), Cuenta TEXT(9), Descripcion TEXT(50), SDebeAct Currency, "
+         "SHaberAct Currency, SDebeAcum Currency, SHaberAcum Currency, SSaldoDebe Currency, SSaldoHaber Currency)",
+         nullptr, false},
+    };
+    for (const Tabla &t : tablas) {
+        const QString nombre = QString::fromLatin1(t.nombre);
+        if (ExisteTabla(db, nombre))
+            continue;
+        QStringList pasos{QString::fromLatin1(t.crear)};
+        if (t.indice)
+            pasos << QString::fromLatin1(t.indice);
+        for (const QString &sql : pasos)
+            if (conReintento(QStringLiteral("CrearListados%()"), nombre, [&] { db.execute(sql); }) != -1)
+                return false;
+        if (t.vacio && conReintento(QStringLiteral("CrearListados%()"), nombre,
+                                    [&] { PermitirLongitudCero(db, nombre); }) != -1)
+            return false;
+    }
+    return true;
+}
+
+bool FicheroAtachado(const QString &tabla, const QString &fichero, Database &db)
+{
+    try {
+        const TableDef t = db.tableDef(tabla);
+        if (t.connect.toUpper().contains(QStringLiteral(";DATABASE=") + fichero.toUpper()))
+            return true;
+        if (!t.connect.trimmed().isEmpty())
+            db.deleteTableDef(tabla); // vínculo a otra carpeta de datos
+        return false;
+    } catch (const ErrorVelmora &e) {
+        if (TipoError(e.numero()) != JetError::ItemNotFound)
+            TratarError(kModulo, QStringLiteral("FicheroAtachado%()"), e);
+        return false;
+    }
+}
+
+void AtacharFichero(const QString &tabla, const QString &origen, const QString &fichero, Database &db)
+{
+    try {
+        db.attachTable(tabla, fichero, origen.isEmpty() ? tabla : origen);
+    } catch (const ErrorVelmora &e) {
+        TratarError(kModulo, QStringLiteral("AtacharFichero()"), e);
+    }
+}
+
+bool ExisteTabla(const Database &db, const QString &nombre)
+{
+    try {
+        for (const TableDef &t : db.tableDefs())
+            if (!t.isSystem() && t.name.compare(nombre, Qt::CaseInsensitive) == 0)
+                return true;
+    } catch (const ErrorVelmora &) {
+    }
+    return false;
+}
+
+int PosicionTabla(const Database &db, const QString &nombre)
+{
+    try {
+        const QList<TableDef> ts = db.tableDefs();
+        for (int i = 0; i < ts.size(); ++i)
+            if (ts[i].name.compare(nombre, Qt::CaseInsensitive) == 0)
+                return i;
+    } catch (const ErrorVelmora &) {
+    }
+    return -1;
+}
+
+int PosicionCampo(const TableDef &tabla, const QString &nombre) { return tabla.fieldIndex(nombre); }
+int PosicionIndice(const TableDef &tabla, const QString &nombre) { return tabla.indexIndex(nombre); }
+bool ExisteCampo(const TableDef &tabla, const QString &nombre) { return tabla.fieldIndex(nombre) >= 0; }
+
+QString TipoCampoSQL(int tipo, int atributos)
+{
+    if (tipo == JetType::Long)
+        return atributos == 1 ? QStringLiteral("LONG") : atributos == 17 ? QStringLiteral("COUNTER") : QString();
+    if (tipo == JetType::Binary)
+        return QString();
+    FieldDef f(QString(), tipo);
+    return jetSqlTypeName(f);
+}
+
+void PermitirLongitudCero(Database &db, const QString &tabla)
+{
+    const TableDef t = db.tableDef(tabla);
+    for (const FieldDef &f : t.fields)
+        if (f.type == JetType::Text || f.type == JetType::Memo)
+            db.setAllowZeroLength(t.name, f.name, true);
+}
+
+void IniCampos(Recordset &rs)
+{
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        if (rs.value(i).isValid())
+            continue;
+        const int t = rs.fieldType(i);
+        if (t >= JetType::Boolean && t <= JetType::Double) {
+            // El contador lo pone la base de datos.
+            if (!(rs.fieldAttributes(i) & JetAttr::AutoIncrField))
+                rs.setValue(i, 0);
+        } else if (t == JetType::Text || t == JetType::Memo) {
+            rs.setValue(i, QStringLiteral(" "));
+        }
+    }
+}
+
+bool ExisteCodigo(const QString &codigo)
+{
+    Recordset &rs = TbContribuyentes();
+    rs.setIndex(QStringLiteral("Principal"));
+    rs.seek(QStringLiteral("="), codigo);
+    return !rs.noMatch();
+}
+
+bool HayContribuyentes()
+{
+    cursorNormal();
+    if (TbContribuyentes().recordCount() > 0)
+        return true;
+    MsgInformacion(QStringLiteral("No hay ningún registro en la dase de datos. Utilice la opción 'Entrada de Datos' "
+                                  "del menú principal para añadir algún Código y poder trabajar."));
+    return false;
+}

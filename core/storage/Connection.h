@@ -1,0 +1,99 @@
+#pragma once
+
+// Parte interna de la capa de almacenamiento: la conexión con el motor y las
+// consultas preparadas. Sólo la incluyen los .cpp de core/storage.
+
+#include <memory>
+#include <unordered_map>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// SQLCipher: declara sqlite3_key.
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "core/storage/Definitions.h"
+#include "core/storage/JetSql.h"
+
+namespace storage_detail {
+
+// Declaraciones de columna que guardan el tipo de Jet.
+QString declaredType(const FieldDef &f);
+int jetTypeFromDecl(const char *decl);
+// Valor de Jet a valor que se enlaza (qint64, double, QString, QByteArray o nulo).
+QVariant toStorage(const QVariant &v, int jetType);
+// Valor de la columna `i` de la fila actual, según su tipo de Jet (0: el del motor).
+QVariant fromStorage(sqlite3_stmt *st, int i, int jetType);
+void bindValue(sqlite3_stmt *st, int i, const QVariant &v);
+
+struct Link {
+    QString table, file, source, alias;
+};
+
+struct Connection {
+    sqlite3 *db = nullptr;
+    QString path;
+    bool readOnly = false;
+    QString key;     // clave de este fichero; sólo en memoria (copias con la API de copia)
+    QString linkKey; // clave de los ficheros vinculados; sólo en memoria
+    int transDepth = 0;
+    QHash<QString, sqlite3_stmt *> statements;
+    QHash<sqlite3_stmt *, int> inUse; // sentencias con una Query viva: no se finalizan
+    std::unordered_map<sqlite3_stmt *, QVector<int>> columnTypes; // nodos estables
+    QHash<QString, JetSqlTranslation> translations;
+    // Catálogo leído, válido mientras no cambie la versión del esquema.
+    int catalogueVersion = -1;
+    QList<TableDef> tables;
+    QList<Link> links;
+
+    ~Connection();
+    sqlite3_stmt *prepare(const QString &sql);
+    const QVector<int> &typesOf(sqlite3_stmt *st);
+    void exec(const QString &sql);
+    void invalidate() { catalogueVersion = -1; }
+    const QList<TableDef> &catalogue();
+    const TableDef *findTable(const QString &name);
+    // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
+    JetSqlTranslation translate(const QString &jetSql);
+    void finalizeAll();   // suelta las sentencias guardadas que no se están usando
+    void trimCache();
+    void closeAll();      // todas, al cerrar
+};
+
+// Conexiones abiertas en el proceso, por ruta canónica (para las copias).
+QHash<QString, Connection *> &openConnections();
+QString canonicalPath(const QString &path);
+
+// Consulta sobre una sentencia preparada de la conexión: al destruirse la
+// reinicia, de modo que ninguna sentencia queda a medias entre dos llamadas.
+class Query {
+public:
+    Query(Connection &c, const QString &sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+    Query &bind(int i, const QVariant &v) { bindValue(m_st, i, v); return *this; }
+    Query &bindAll(const QVariantList &vs);
+    int parameterIndex(const QString &name) const;
+    // Avanza: true con una fila, false al terminar; lanza ErrorVelmora.
+    bool step();
+    // Ejecuta hasta el final y devuelve las filas cambiadas.
+    int run();
+    QVariant value(int i) const { return fromStorage(m_st, i, m_types->value(i)); }
+    qint64 int64(int i) const { return sqlite3_column_int64(m_st, i); }
+    QString text(int i) const;
+    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+    int columnCount() const { return sqlite3_column_count(m_st); }
+    QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+    int columnType(int i) const { return m_types->value(i); }
+    sqlite3_stmt *handle() const { return m_st; }
+
+private:
+    Connection &m_c;
+    sqlite3_stmt *m_st;
+    const QVector<int> *m_types;
+};
+
+} // namespace storage_detail

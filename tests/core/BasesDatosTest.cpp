@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/CarpetaTemporal.h"
+#include "core/BasesDatos.h"
+#include "core/DialogosGuion.h"
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
+#include "core/storage/SchemaScript.h"
+#include "core/storage/StorageError.h"
+
+namespace {
+
+const QString kFijos = QStringLiteral(VELMORA_SOURCE_DIR "/tests/core/esquemas/");
+
+// Carpeta del programa con sus plantillas y una carpeta de datos vacía.
+class BasesDatosTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(m_dir.ruta("prog/2026"));
+        for (const char *n : {"_GEN26", "_KEL26", "_LEGAL26"})
+            buildTemplate(kFijos + QLatin1String(n) + ".esquema", QString(),
+                          m_dir.ruta("prog/2026/") + QLatin1String(n) + ".MDB");
+        Estado().PathAplicacion = m_dir.ruta("prog/");
+        Estado().PathDatos = m_dir.ruta("datos/");
+    }
+    void TearDown() override
+    {
+        CerrarBDs();
+        BDTemporal().close();
+    }
+    QString leer(const char *clave) { return LeerIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(clave)); }
+
+    CarpetaTemporal m_dir;
+};
+
+TEST_F(BasesDatosTest, CarpetaVaciaRecibeLasDosBasesConContrasena)
+{
+    GuionInstalado guion;
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos")));
+    EXPECT_TRUE(QFile::exists(m_dir.ruta("datos/GEN26.MDB")));
+    EXPECT_TRUE(QFile::exists(m_dir.ruta("datos/KEL26.MDB")));
+    EXPECT_EQ(leer("PathDatos"), m_dir.ruta("datos/"));
+    const QString clave = leer(kClaveContrasena);
+    EXPECT_EQ(clave.size(), 32);
+    EXPECT_EQ(QFile::permissions(RutaIni(Estado().FicheroIni)) & (QFile::ReadOther | QFile::ReadGroup), 0);
+    try {
+        Database::open(m_dir.ruta("datos/GEN26.MDB"));
+        ADD_FAILURE() << "la base se abre sin contraseña";
+    } catch (const ErrorVelmora &e) {
+        EXPECT_EQ(e.numero(), JetError::WrongPassword);
+    }
+
+    ASSERT_EQ(AbrirBDs(), -1);
+    EXPECT_TRUE(BDLegal().isReadOnly());
+    EXPECT_FALSE(HayContribuyentes());
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_TRUE(guion->mensajes()[0].texto.startsWith(QStringLiteral("No hay ningún registro en la dase de datos.")));
+    BDGeneral().execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo, Apl4) VALUES ('peña', 1)"));
+    EXPECT_TRUE(ExisteCodigo(QStringLiteral("PEÑA")));
+    EXPECT_FALSE(ExisteCodigo(QStringLiteral("OTRO")));
+    EXPECT_TRUE(HayContribuyentes());
+
+    // Una segunda vez no se copia nada y se reescribe la carpeta.
+    CerrarBDs();
+    GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos"), QStringLiteral("x"));
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    EXPECT_EQ(leer("PathDatos"), m_dir.ruta("datos/"));
+    ASSERT_EQ(AbrirBDs(), -1);
+    EXPECT_TRUE(ExisteCodigo(QStringLiteral("peña")));
+}
+
+TEST_F(BasesDatosTest, SeTraeLaBaseGeneralDelAnoPasado)
+{
+    const QString clave = ContrasenaBasesDatos(true);
+    QDir().mkpath(m_dir.ruta("datos"));
+    Database::exportCopy(m_dir.ruta("prog/2026/_GEN26.MDB"), QString(), m_dir.ruta("datos/Gen25.mdb"), clave);
+    Database::open(m_dir.ruta("datos/Gen25.mdb"), OpenOptions{clave})
+        .execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo) VALUES ('VIEJO')"));
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    ASSERT_EQ(AbrirBDs(), -1);
+    EXPECT_TRUE(ExisteCodigo(QStringLiteral("viejo")));
+}
+
+TEST_F(BasesDatosTest, OtraContrasenaDeLaCarpetaSePideYSeGuarda)
+{
+    QDir().mkpath(m_dir.ruta("datos"));
+    for (const char *n : {"GEN26", "KEL26"})
+        Database::exportCopy(m_dir.ruta("prog/2026/_") + QLatin1String(n) + ".MDB", QString(),
+                             m_dir.ruta("datos/") + QLatin1String(n) + ".MDB", QStringLiteral("la de otro puesto"));
+    ContrasenaBasesDatos(true);
+    GuionInstalado guion;
+    guion->responderTexto(QStringLiteral("mala"));
+    guion->responderTexto(QStringLiteral("la de otro puesto"));
+    ASSERT_EQ(AbrirBDs(), -1);
+    ASSERT_GE(guion->registros().size(), 2u);
+    EXPECT_TRUE(guion->registros()[0].oculto);
+    EXPECT_EQ(leer(kClaveContrasena), QStringLiteral("la de otro puesto"));
+}
+
+TEST_F(BasesDatosTest, BaseDeTrabajoSeRehaceYSuVinculoSigueALaCarpeta)
+{
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    {
+        Database kel = Database::open(m_dir.ruta("datos/KEL26.MDB"), OpenOptions{ContrasenaBasesDatos()});
+        kel.execute(QStringLiteral("INSERT INTO [Plan General Contable] (Codigo, Cuenta) VALUES ('A', '1')"));
+    }
+    const QString ruta = m_dir.ruta("tmp/ZovTemp4.Mdb");
+    QDir().mkpath(m_dir.ruta("tmp"));
+    ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+    BDTemporal().close();
+    QFile::remove(ruta);
+    ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+    for (const char *t : {"Listados", "Resultados", "PGCGrupos", "Plan General Contable"})
+        EXPECT_TRUE(ExisteTabla(BDTemporal(), QLatin1String(t))) << t;
+    EXPECT_TRUE(BDTemporal().tableDef(QStringLiteral("Listados")).fields[1].allowZeroLength);
+    EXPECT_EQ(BDTemporal().openRecordset(QStringLiteral("SELECT * FROM [Plan General Contable]")).recordCount(), 1);
+
+    // Otra carpeta de datos: el vínculo se rehace hacia ella.
+    BDTemporal().close();
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("otros/")));
+    Estado().PathDatos = m_dir.ruta("otros/");
+    ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+    EXPECT_EQ(BDTemporal().tableDef(QStringLiteral("Plan General Contable")).connect,
+              QStringLiteral(";DATABASE=") + m_dir.ruta("otros/KEL26.MDB"));
+    EXPECT_EQ(BDTemporal().openRecordset(QStringLiteral("SELECT * FROM [Plan General Contable]")).recordCount(), 0);
+
+    // Un fichero de trabajo que no es una base de datos se rehace.
+    BDTemporal().close();
+    m_dir.escribir("tmp/ZovTemp4.Mdb", QByteArray(5000, '#'));
+    ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+    EXPECT_TRUE(ExisteTabla(BDTemporal(), QStringLiteral("Listados")));
+}
+
+TEST(BasesDatos, BusquedasYRellenoDeNulos)
+{
+    EXPECT_EQ(TipoCampoSQL(4, 0), QString());
+    EXPECT_EQ(TipoCampoSQL(4, 17), QStringLiteral("COUNTER"));
+    EXPECT_EQ(TipoCampoSQL(10, 2), QStringLiteral("TEXT"));
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"));
+    db.execute(QStringLiteral("CREATE TABLE T (Codigo TEXT(9), Importe CURRENCY, Alta DATETIME, Nota MEMO)"));
+    EXPECT_TRUE(ExisteTabla(db, QStringLiteral("t")));
+    EXPECT_FALSE(ExisteTabla(db, QStringLiteral("MSysVelmoraCampos")));
+    EXPECT_GE(PosicionTabla(db, QStringLiteral("MSysVelmoraCampos")), 0);
+    EXPECT_EQ(PosicionCampo(db.tableDef(QStringLiteral("T")), QStringLiteral("alta")), 2);
+    Recordset rs = db.openRecordset(QStringLiteral("T"), RecordsetType::Table);
+    rs.addNew();
+    IniCampos(rs);
+    rs.update();
+    rs.moveFirst();
+    EXPECT_EQ(rs.value(QStringLiteral("Codigo")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(rs.value(QStringLiteral("Importe")).toDouble(), 0.0);
+    EXPECT_FALSE(rs.value(QStringLiteral("Alta")).isValid());
+    EXPECT_EQ(rs.value(QStringLiteral("Nota")).toString(), QStringLiteral(" "));
+}
+
+} // namespace
