@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 
 #include "common/CarpetaTemporal.h"
 #include "core/AnalisisBD.h"
@@ -12,6 +15,7 @@
 #include "core/storage/Maintenance.h"
 #include "core/storage/SchemaScript.h"
 #include "core/storage/StorageError.h"
+#include "core/ui/AnalizarBD.h"
 
 namespace {
 
@@ -199,6 +203,43 @@ TEST_F(AnalisisBDTest, UnFalloAlRehacerLosIndicesDejaLosQueHabia)
     EXPECT_EQ(db.transactionDepth(), 0);
     db.close();
     EXPECT_TRUE(integrityCheck(kel(), m_clave).isEmpty());
+}
+
+TEST_F(AnalisisBDTest, LaVentanaAvisaAlAbrirseYSeCierraAlTerminar)
+{
+    GuionInstalado guion;
+    AnalizarBD w;
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_EQ(guion->mensajes()[0].icono, Icono::Aviso);
+    EXPECT_TRUE(guion->mensajes()[0].texto.startsWith(QStringLiteral("\rIMPORTANTE !!!\r\r1. Para ejecutar sin problemas")));
+    EXPECT_TRUE(guion->mensajes()[0].texto.endsWith(QStringLiteral("tablas, campos e índices.\r\r")));
+    w.botonInicio()->click();
+    ASSERT_EQ(guion->mensajes().size(), 2u);
+    EXPECT_EQ(guion->mensajes()[1].texto, QStringLiteral("Final del análisis."));
+    EXPECT_EQ(guion->mensajes()[1].titulo, QStringLiteral("Información"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.resultados()->count(), 8);
+    EXPECT_EQ(w.resultados()->currentRow(), 0);
+}
+
+TEST_F(AnalisisBDTest, UnFicheroQueNoSeAbreTerminaElAnalisisSinCambiarNada)
+{
+    QFile::remove(m_dir.ruta("prog/2026/_KEL26.MDB"));
+    {
+        Database db = abrir(kel());
+        db.deleteTableDef(QStringLiteral("Deducciones"));
+    }
+    const QByteArray antes = LeerFichero(kel()).toLatin1();
+    GuionInstalado guion;
+    AnalisisBD analisis;
+    EXPECT_EQ(analisis.OpAnalizar(), AnalisisBD::Resultado::Fallo);
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_TRUE(guion->mensajes()[0].texto.contains(QStringLiteral("AnalizarBD - AbrirBD%()")));
+    EXPECT_TRUE(guion->mensajes()[0].texto.contains(m_dir.ruta("prog/2026/_KEL26.MDB")));
+    EXPECT_TRUE(analisis.resultados().isEmpty());
+    EXPECT_EQ(LeerFichero(kel()).toLatin1(), antes);
 }
 
 TEST_F(AnalisisBDTest, LaCompactacionConservaLaContrasenaYLosDatos)
