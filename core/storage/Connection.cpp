@@ -8,6 +8,7 @@
 
 #include "core/base/FormatoEs.h"
 #include "core/base/Importe.h"
+#include "core/storage/Recordset.h" // Q_DECLARE_METATYPE(Importe)
 #include "core/storage/Collation.h"
 #include "core/storage/StorageError.h"
 
@@ -211,6 +212,10 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
         break;
     }
     default: {
+        if (v.typeId() == qMetaTypeId<Importe>()) {
+            sqlite3_bind_double(st, i, v.value<Importe>().aDouble()); // en euros, como los literales
+            break;
+        }
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text(st, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     }
@@ -324,6 +329,7 @@ const QList<TableDef> &Connection::catalogue()
     if (version == catalogueVersion)
         return tables;
     tables.clear();
+    translations.clear(); // dependen de los campos de moneda
     QHash<QString, int> pos;
     {
         Query q(*this, QStringLiteral("SELECT DISTINCT Tabla FROM MSysVelmoraCampos"));
@@ -381,6 +387,25 @@ const TableDef *Connection::findTable(const QString &name)
         if (compareNoCaseEs(t.name, name) == 0)
             return &t;
     return nullptr;
+}
+
+JetSqlTranslation Connection::translate(const QString &jetSql)
+{
+    catalogue();
+    auto it = translations.constFind(jetSql);
+    if (it != translations.constEnd())
+        return *it;
+    const JetSqlTranslation tr = translateJetSql(jetSql, [this](const QStringList &names) {
+        QStringList out;
+        for (const QString &n : names)
+            if (const TableDef *t = findTable(n))
+                for (const FieldDef &f : t->fields)
+                    if (f.type == JetType::Currency)
+                        out << f.name;
+        return out;
+    });
+    translations.insert(jetSql, tr);
+    return tr;
 }
 
 Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st)) {}

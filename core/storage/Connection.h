@@ -36,6 +36,7 @@ struct Connection {
     sqlite3 *db = nullptr;
     QString path;
     bool readOnly = false;
+    QString key;     // clave de este fichero; sólo en memoria (copias con la API de copia)
     QString linkKey; // clave de los ficheros vinculados; sólo en memoria
     int transDepth = 0;
     QHash<QString, sqlite3_stmt *> statements;
@@ -53,6 +54,8 @@ struct Connection {
     void invalidate() { catalogueVersion = -1; }
     const QList<TableDef> &catalogue();
     const TableDef *findTable(const QString &name);
+    // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
+    JetSqlTranslation translate(const QString &jetSql);
     void finalizeAll();
 };
 
