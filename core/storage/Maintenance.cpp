@@ -307,6 +307,10 @@ void compactDatabase(const QString &path, const QString &key)
     if (!QFileInfo(path).isFile())
         throwJetError(JetError::NoSuchFile, path);
     const QString tmp = path + QStringLiteral(".compactando");
+    // Nadie escribe en el fichero mientras se copia y se sustituye: lo que
+    // otro puesto confirmara entretanto se perdería con el fichero viejo.
+    RawConnection guard(path, key, false);
+    guard.exec(QStringLiteral("BEGIN IMMEDIATE"));
     QFile::remove(tmp);
     try {
         Database::exportCopy(path, key, tmp, key);
@@ -322,6 +326,7 @@ void compactDatabase(const QString &path, const QString &key)
         QFile::remove(tmp);
         throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + path);
     }
+    sqlite3_exec(guard.db(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 SalvageReport salvageRows(const QString &damaged, const QString &damagedKey, const QString &target,

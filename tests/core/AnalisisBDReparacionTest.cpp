@@ -126,6 +126,22 @@ TEST_F(ReparacionTest, UnFicheroDanadoSeRehaceDeLaPlantillaConSusFilasLegibles)
                                  "guardado como ") + r.ficheroDefectuoso + QStringLiteral("."));
 }
 
+TEST_F(ReparacionTest, SinPlantillaLasTablasSeRehacenConLaDefinicionQueTraian)
+{
+    estropear();
+    const ResultadoReparacion r = RepararFichero(kel(), m_clave, QString());
+    ASSERT_TRUE(r.estabaDanada);
+    EXPECT_TRUE(integrityCheck(kel(), m_clave).isEmpty());
+    Database db = abrir();
+    const TableDef rep = db.tableDef(QStringLiteral("Representantes"));
+    EXPECT_EQ(rep.fields.size(), 3);
+    EXPECT_TRUE(rep.fields[1].isCounter());
+    ASSERT_TRUE(rep.index(QStringLiteral("Principal")));
+    EXPECT_TRUE(rep.index(QStringLiteral("Principal"))->primary);
+    EXPECT_EQ(filas(QStringLiteral("Representantes")), 2);
+    EXPECT_GT(filas(QStringLiteral("Notas")), kNotas / 2);
+}
+
 TEST_F(ReparacionTest, SiSePerdieronFilasSeOfreceLaUltimaCopiaDeSeguridad)
 {
     Database::copyFileConsistent(kel(), m_dir.ruta("datos/Seguridad/Kel26.Mdb.Zov"));

@@ -266,6 +266,22 @@ TEST_F(AnalisisBDTest, LaCompactacionConservaLaContrasenaYLosDatos)
     }
     EXPECT_EQ(QDir(m_dir.ruta("datos")).entryList(QDir::Files), (QStringList{"GEN26.MDB", "KEL26.MDB"}));
 
+    // Con otro puesto a mitad de una escritura no se compacta: su trabajo no se pierde.
+    {
+        Database otro = abrir(kel());
+        otro.beginTrans();
+        otro.execute(QStringLiteral("INSERT INTO Representantes (Codigo, Nombre) VALUES ('B', 'Bea')"));
+        try {
+            compactDatabase(kel(), m_clave);
+            ADD_FAILURE() << "se compacta con una escritura a medias";
+        } catch (const ErrorVelmora &e) {
+            EXPECT_EQ(TipoError(e.numero()), 1) << e.numero();
+        }
+        otro.commitTrans();
+    }
+    EXPECT_EQ(abrir(kel()).openRecordset(QStringLiteral("Representantes")).recordCount(), 101);
+    EXPECT_FALSE(QFile::exists(kel() + QStringLiteral(".compactando")));
+
     // Sin espacio: ni se repara ni se compacta (hace falta el doble más 1.000.000).
     EXPECT_FALSE(HayEspacioParaCompactar(300000000, 600000000));
     EXPECT_FALSE(HayEspacioParaCompactar(300000000, 601000000));
