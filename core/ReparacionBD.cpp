@@ -66,6 +66,21 @@ void recuperarCopia(const QString &ruta, const QString &clave, const QString &co
     }
 }
 
+// Copia entera del fichero en `nuevo`; cierto si salió y está sana.
+bool copiaSana(const QString &ruta, const QString &clave, const QString &nuevo)
+{
+    try {
+        Database::exportCopy(ruta, clave, nuevo, clave);
+        if (integrityCheck(nuevo, clave).isEmpty())
+            return true;
+    } catch (const ErrorVelmora &e) {
+        if (e.numero() == JetError::DiskFull)
+            throw;
+    }
+    QFile::remove(nuevo);
+    return false;
+}
+
 } // namespace
 
 QString PlantillaDeFichero(const QString &ruta)
@@ -106,13 +121,17 @@ ResultadoReparacion RepararFichero(const QString &ruta, const QString &clave, co
     QFile::remove(nuevo);
     SalvageReport rescate;
     try {
-        if (plantilla.isEmpty())
-            Database::create(nuevo, clave).close();
-        else
-            Database::exportCopy(plantilla, QString(), nuevo, clave);
-        rescate = salvageRows(ruta, clave, nuevo, clave);
-        if (!integrityCheck(nuevo, clave).isEmpty())
-            throwJetError(JetError::Damaged, nuevo);
+        // Si todas las tablas se leen (el daño está en los índices), la copia
+        // entera los rehace sin perder nada; si no, se rescatan sus filas.
+        if (!copiaSana(ruta, clave, nuevo)) {
+            if (plantilla.isEmpty())
+                Database::create(nuevo, clave).close();
+            else
+                Database::exportCopy(plantilla, QString(), nuevo, clave);
+            rescate = salvageRows(ruta, clave, nuevo, clave);
+            if (!integrityCheck(nuevo, clave).isEmpty())
+                throwJetError(JetError::Damaged, nuevo);
+        }
         QFile::setPermissions(nuevo, QFile::permissions(ruta));
         r.ficheroDefectuoso = apartar(ruta, QStringLiteral(".defectuosa"));
     } catch (...) {

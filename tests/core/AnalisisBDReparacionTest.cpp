@@ -126,6 +126,25 @@ TEST_F(ReparacionTest, UnFicheroDanadoSeRehaceDeLaPlantillaConSusFilasLegibles)
                                  "guardado como ") + r.ficheroDefectuoso + QStringLiteral("."));
 }
 
+TEST_F(ReparacionTest, UnIndiceDanadoSeRehaceSinPerderNada)
+{
+    {
+        // El índice queda declarado sobre otra columna que la que guarda.
+        Database db = abrir();
+        db.execute(QStringLiteral("PRAGMA writable_schema=ON"));
+        db.execute(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '\"Contador\"', '\"Nombre\"') "
+                                  "WHERE type = 'index' AND tbl_name = 'Representantes'"));
+    }
+    ASSERT_FALSE(integrityCheck(kel(), m_clave).isEmpty());
+    const ResultadoReparacion r = RepararFichero(kel(), m_clave, PlantillaDeFichero(kel()));
+    EXPECT_TRUE(r.estabaDanada);
+    EXPECT_FALSE(r.faltanDatos);
+    EXPECT_TRUE(QFile::exists(r.ficheroDefectuoso));
+    EXPECT_TRUE(integrityCheck(kel(), m_clave).isEmpty());
+    EXPECT_EQ(filas(QStringLiteral("Notas")), kNotas);
+    EXPECT_EQ(filas(QStringLiteral("Representantes")), 2);
+}
+
 TEST_F(ReparacionTest, SinPlantillaLasTablasSeRehacenConLaDefinicionQueTraian)
 {
     estropear();
