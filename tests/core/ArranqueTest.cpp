@@ -28,10 +28,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/plataforma/Sistema.h"
 #include "core/ui/PlataformaGridToExcel.h"
 #include "support/EscritorioFalso.h"
-#include "support/ImprimirQString.h"
+#include "common/ImprimirQString.h"
 
 namespace
 {
