@@ -138,6 +138,16 @@ Database Database::create(const QString &path, const QString &key)
     return d;
 }
 
+QStringList Database::integrityCheck() const
+{
+    QStringList problemas;
+    Query q(conn(), QStringLiteral("PRAGMA integrity_check"));
+    while (q.step())
+        if (q.text(0) != QLatin1String("ok"))
+            problemas << q.text(0);
+    return problemas;
+}
+
 bool Database::isOpen() const { return m_c && m_c->db; }
 
 void Database::close()

@@ -41,6 +41,10 @@ public:
     // renombrado. Lanza 3260 si otro puesto está escribiendo, 53/75 si no se puede leer o escribir.
     static void copyFileConsistent(const QString &source, const QString &target);
 
+    // Comprobación entera del fichero: vacía si está bien, si no los problemas
+    // que da el motor. Lanza 3049 si no llega a leerlo.
+    QStringList integrityCheck() const;
+
     bool isOpen() const;
     void close();
     QString name() const;
