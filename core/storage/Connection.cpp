@@ -304,6 +304,13 @@ const QVector<int> &Connection::typesOf(sqlite3_stmt *st)
     return it->second;
 }
 
+std::pair<qint64, qint64> Connection::changeStamp()
+{
+    Query q(*this, QStringLiteral("PRAGMA data_version"));
+    const qint64 otros = q.step() ? q.int64(0) : 0;
+    return {otros, sqlite3_total_changes(db)};
+}
+
 void Connection::exec(const QString &sql)
 {
     char *err = nullptr;

@@ -53,6 +53,8 @@ struct Connection {
     const QVector<int> &typesOf(sqlite3_stmt *st);
     void exec(const QString &sql);
     void invalidate() { catalogueVersion = -1; }
+    // Cambia cada vez que esta conexión u otra escriben en el fichero.
+    std::pair<qint64, qint64> changeStamp();
     const QList<TableDef> &catalogue();
     const TableDef *findTable(const QString &name);
     // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
