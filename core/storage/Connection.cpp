@@ -478,6 +478,8 @@ std::shared_ptr<Connection> openConnection(const QString &path, const QString &k
         throwSqliteError(c->db, rc, true);
     if (!readOnly)
         c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!key.isEmpty())
+        c->exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // nada de la base cifrada en temporales sin cifrar
     openConnections().insert(canonicalPath(path), c.get());
     return c;
 }
