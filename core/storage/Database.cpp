@@ -393,6 +393,35 @@ void Database::attachTable(const QString &name, const QString &file, const QStri
     reinstallLinks();
 }
 
+void Database::attachDatabase(const QString &alias, const QString &file, const QString &key)
+{
+    Connection &c = conn();
+    if (!QFileInfo(file).isFile())
+        throwJetError(JetError::NoSuchFile, file);
+    bool adjunto = false;
+    try {
+        {
+            Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(alias) + QStringLiteral(" KEY ?"));
+            q.bindAll({file, key});
+            q.run();
+        }
+        adjunto = true;
+        c.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
+    } catch (const ErrorVelmora &e) {
+        if (adjunto)
+            detachDatabase(alias);
+        // La primera página que no se descifra es una clave errónea o un fichero ajeno.
+        throwJetError(e.numero() == JetError::Damaged ? JetError::WrongPassword : e.numero(), file);
+    }
+}
+
+void Database::detachDatabase(const QString &alias)
+{
+    Connection &c = conn();
+    c.finalizeAll();
+    c.exec(QStringLiteral("DETACH DATABASE ") + quoteIdentifier(alias));
+}
+
 void Database::setLinkKey(const QString &key)
 {
     conn().linkKey = key;

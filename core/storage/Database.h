@@ -77,6 +77,12 @@ public:
     // Cambia la contraseña con que se abren los ficheros vinculados y los vuelve a abrir.
     void setLinkKey(const QString &key);
 
+    // Adjunta otro fichero a esta conexión con el nombre `alias` (sus tablas se
+    // nombran "alias.Tabla" en el SQL): una transacción de esta base abarca
+    // entonces los dos ficheros y se confirma o se deshace entera en ambos.
+    void attachDatabase(const QString &alias, const QString &file, const QString &key);
+    void detachDatabase(const QString &alias);
+
     // --- Transacciones (anidables; abarcan los ficheros adjuntos) ---
     void beginTrans();
     void commitTrans();

@@ -299,6 +299,31 @@ TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
     EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
 }
 
+TEST(Storage, TransaccionSobreDosFicherosEsUna)
+{
+    CarpetaTemporal dir;
+    Database gen = baseConCodigos(dir.ruta("GEN26.MDB"), {"A", "B"});
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"A", "B"}).close();
+    EXPECT_EQ(numeroError([&] { gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), QStringLiteral("otra")); }),
+              JetError::WrongPassword);
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    auto borrarA = [&] {
+        gen.beginTrans();
+        gen.execute(QStringLiteral("DELETE FROM Contribuyentes WHERE Codigo = ?"), {QStringLiteral("A")});
+        gen.execute(QStringLiteral("DELETE FROM kel.Contribuyentes WHERE Codigo = ?"), {QStringLiteral("A")});
+    };
+    auto cuantos = [&](const char *tabla) {
+        return gen.openRecordset(QStringLiteral("SELECT Count(*) FROM ") + QLatin1String(tabla)).value(0).toInt();
+    };
+    borrarA();
+    gen.rollback();
+    EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 4);
+    borrarA();
+    gen.commitTrans();
+    EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 2);
+    gen.detachDatabase(QStringLiteral("kel"));
+}
+
 void estropear(const QString &ruta, qint64 desde, int bytes)
 {
     QFile f(ruta);
