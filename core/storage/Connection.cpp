@@ -10,6 +10,7 @@
 #include "core/base/Importe.h"
 #include "core/storage/Recordset.h" // Q_DECLARE_METATYPE(Importe)
 #include "core/storage/Collation.h"
+#include "core/storage/JetSql.h"
 #include "core/storage/StorageError.h"
 
 namespace storage_detail {
@@ -427,11 +428,24 @@ JetSqlTranslation Connection::translate(const QString &jetSql)
         return *it;
     const JetSqlTranslation tr = translateJetSql(jetSql, [this](const QStringList &names) {
         QStringList out;
-        for (const QString &n : names)
-            if (const TableDef *t = findTable(n))
+        for (const QString &n : names) {
+            if (const TableDef *t = findTable(n)) {
                 for (const FieldDef &f : t->fields)
                     if (f.type == JetType::Currency)
                         out << f.name;
+            } else if (n.contains(QLatin1Char('.'))) {
+                // Tabla de un fichero adjunto: su propio catálogo.
+                try {
+                    Query q(*this, QStringLiteral("SELECT Campo FROM %1.MSysVelmoraCampos WHERE Tabla = ? AND Tipo = ?")
+                                       .arg(quoteIdentifier(n.section(QLatin1Char('.'), 0, 0))));
+                    q.bindAll({n.section(QLatin1Char('.'), 1), JetType::Currency});
+                    while (q.step())
+                        out << q.text(0);
+                } catch (const ErrorVelmora &) {
+                    // no es un fichero adjunto: nada que convertir
+                }
+            }
+        }
         return out;
     });
     translations.insert(jetSql, tr);

@@ -398,6 +398,7 @@ void Database::attachDatabase(const QString &alias, const QString &file, const Q
     Connection &c = conn();
     if (!QFileInfo(file).isFile())
         throwJetError(JetError::NoSuchFile, file);
+    c.translations.clear(); // los campos de moneda dependen de los ficheros adjuntos
     bool adjunto = false;
     try {
         {
@@ -419,6 +420,7 @@ void Database::detachDatabase(const QString &alias)
 {
     Connection &c = conn();
     c.finalizeAll();
+    c.translations.clear();
     c.exec(QStringLiteral("DETACH DATABASE ") + quoteIdentifier(alias));
 }
 

@@ -321,6 +321,10 @@ TEST(Storage, TransaccionSobreDosFicherosEsUna)
     borrarA();
     gen.commitTrans();
     EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 2);
+    // Los importes del fichero adjunto también se guardan en diezmilésimas.
+    gen.execute(QStringLiteral("UPDATE kel.Contribuyentes SET Capital = ? WHERE Codigo = 'B'"), {12.5});
+    Database kel = Database::open(dir.ruta("KEL26.MDB"), OpenOptions{kClave});
+    EXPECT_EQ(porCodigo(kel).importe(QStringLiteral("Capital")).diezmilesimas(), 125000);
     gen.detachDatabase(QStringLiteral("kel"));
 }
 
