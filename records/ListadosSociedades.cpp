@@ -92,9 +92,9 @@ void VaciarListados(Database &trabajo)
 
 int LlenarListados(Database &general, Database &ejercicio, Database &trabajo, const LimitesListado &limites)
 {
-    Recordset soc = general.openRecordset(
-        QStringLiteral("select Codigo, Nif, Apellido1, Apellido2, Nombre") + FiltroSociedades(limites),
-        RecordsetType::Snapshot, Intervalo(limites));
+    Recordset soc = general.openRecordset(QStringLiteral("select Codigo, Nif, Apellido1, Apellido2, Nombre") +
+                                              FiltroSociedades(limites),
+                                          RecordsetType::Snapshot, Intervalo(limites));
     const int sociedades = soc.recordCount();
     VaciarListados(trabajo);
     if (sociedades == 0)

@@ -66,16 +66,20 @@ Consulta ConsultaDe(const TipoSubFicha &t, const QHash<QString, QString> &listas
 {
     switch (t.tipo) {
     case 0:
-        return {&general, QStringLiteral("Select * from [Contribuyentes] where Codigo = ?"),
-                {QStringLiteral("vTipoEjercicio"), QStringLiteral("vDevolucion")}, [&listas](const Recordset &rs) {
+        return {&general,
+                QStringLiteral("Select * from [Contribuyentes] where Codigo = ?"),
+                {QStringLiteral("vTipoEjercicio"), QStringLiteral("vDevolucion")},
+                [&listas](const Recordset &rs) {
                     return QVariantList{SinCodigo(listas, rs, QStringLiteral("TipoEjercicio")),
                                         SinCodigo(listas, rs, QStringLiteral("Devolucion"))};
                 }};
     case 1:
         return {&general, QStringLiteral("Select * from [Contribuyentes] where Codigo = ?"), {}, {}};
     case 10:
-        return {&ejercicio, QStringLiteral("select * from [Representantes] where Codigo = ? order by Nif"),
-                {QStringLiteral("vNom"), QStringLiteral("vClase")}, [&listas](const Recordset &rs) {
+        return {&ejercicio,
+                QStringLiteral("select * from [Representantes] where Codigo = ? order by Nif"),
+                {QStringLiteral("vNom"), QStringLiteral("vClase")},
+                [&listas](const Recordset &rs) {
                     return QVariantList{Texto(rs, "Apellido1") + QLatin1Char(' ') + Texto(rs, "Apellido2") +
                                             QStringLiteral(", ") + Texto(rs, "Nombre"),
                                         SinCodigo(listas, rs, QStringLiteral("Clase"))};

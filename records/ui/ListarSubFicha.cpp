@@ -8,6 +8,7 @@
 #include "core/TratarError.h"
 #include "records/FicheroInforme.h"
 #include "records/SubFichas.h"
+#include "records/ui/BrwMnt.h"
 #include "records/ui/PresentarInforme.h"
 #include "records/ui/RutinasInforme.h"
 
@@ -83,4 +84,12 @@ void ListarSubFicha(int tipo, const QString &codigo, const QString &texto, bool 
 void LiberarSubFichas()
 {
     Cargadas().clear();
+}
+
+void AbrirFichasSociedad(const std::function<void(const QString &codigo, const QString &nombre)> &abrirFicha)
+{
+    const QString codigo = BrwLlamada(QStringLiteral("EntradaDatos"), QString());
+    if (codigo.isEmpty() || !ExisteCodigo(codigo))
+        return;
+    abrirFicha(codigo, TbContribuyentes().value(QStringLiteral("Apellido1")).toString());
 }

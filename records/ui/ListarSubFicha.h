@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/informes/Informe.h"
@@ -33,3 +34,9 @@ void ListarSubFicha(int tipo, const QString &codigo, const QString &texto, bool 
 
 // Descarga los diseños y los datos de los apartados.
 void LiberarSubFichas();
+
+// AbrirFichasSociedad: pide una sociedad en el buscador ("EntradaDatos") y,
+// si el código existe (TbContribuyentes queda en él), llama a `abrirFicha`
+// con el código y su Apellido1 (la ventana Ficha, que lo muestra modal).
+// Sin elección o con un código que no existe no hace nada.
+void AbrirFichasSociedad(const std::function<void(const QString &codigo, const QString &nombre)> &abrirFicha);

@@ -68,7 +68,8 @@ TEST_F(BuscarDatos, GruposPorTabla)
     // Sólo en una fila de Contribuyentes: la fila y el separador.
     const QStringList una = buscar("600111");
     ASSERT_EQ(una.size(), 2);
-    EXPECT_TRUE(una[0].startsWith("Contribuyentes           PE1|BPE1|Construcciones Peña SL|Norte|")) << una[0].toStdString();
+    EXPECT_TRUE(una[0].startsWith("Contribuyentes           PE1|BPE1|Construcciones Peña SL|Norte|"))
+        << una[0].toStdString();
     EXPECT_EQ(una[1], "-");
 
     // "ñ" encuentra "Ñ"; tres tablas con aciertos, cada grupo cerrado; nunca CodigosTraspasados.

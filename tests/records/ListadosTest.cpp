@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "core/BasesDatos.h"
+#include "core/DialogosGuion.h"
+#include "core/EstadoAplicacion.h"
 #include "core/base/Importe.h"
 #include "records/ListadosSociedades.h"
 #include "records/SeleccionCodigos.h"
 #include "records/support/BasesListados.h"
 #include "records/ui/ListadosInforme.h"
+#include "records/ui/PresentarInforme.h"
+#include "support/ContribuyentesPrueba.h"
 
 namespace
 {
@@ -112,8 +121,7 @@ TEST_F(Listados, ResultadosPorSociedad)
 // Un nombre que llena las tres columnas cabe en Listados y el listado sigue.
 TEST_F(Listados, NombreCompletoMasLargoQueElDeLaPlantillaAntigua)
 {
-    b.contribuyente("L", QString(50, 'N'), 1,
-                    {{"Apellido2", QString(20, 'S')}, {"Nombre", QString(15, 'P')}});
+    b.contribuyente("L", QString(50, 'N'), 1, {{"Apellido2", QString(20, 'S')}, {"Nombre", QString(15, 'P')}});
     b.valor200("L", 29, 15, 1.0);
     b.valor200("C", 29, 15, 2.0);
     const LimitesListado l = LimitesDeRango(RangoCodigos("C", "L"));
@@ -130,6 +138,57 @@ TEST_F(Listados, IntervaloSinSociedades)
     ASSERT_EQ(LlenarListados(BDGeneral(), BDEjercicio(), BDTemporal(), LimitesDeRango(RangoCodigos("A", "A"))), 1);
     EXPECT_EQ(LlenarListados(BDGeneral(), BDEjercicio(), BDTemporal(), l), 0);
     EXPECT_EQ(DatosListados(BDTemporal(), l)->filas(), 0); // vaciada antes de llenarla
+}
+
+// Contesta el diálogo de límites en cuanto se abra: con los dos límites, o
+// cerrándolo sin aceptar cuando no se dan.
+void ContestarLimites(std::optional<std::pair<QString, QString>> limites)
+{
+    QTimer::singleShot(0, [limites] {
+        QWidget *d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        if (limites) {
+            d->findChild<QLineEdit *>("Cmp0")->setText(limites->first);
+            d->findChild<QLineEdit *>("Cmp1")->setText(limites->second);
+        }
+        d->findChild<QPushButton *>(limites ? "CmOp1" : "CmOp0")->click();
+    });
+}
+
+// Los dos listados de principio a fin: el diálogo, los datos, el informe que se
+// muestra y la tabla de trabajo vacía al terminar.
+TEST_F(Listados, DesdeElDialogoHastaLaVistaPrevia)
+{
+    GuionInstalado guion;
+    ContribuyentesPrueba acceso;
+    b.valor200("AB", 29, 15, 1000.0);
+    b.valor200("AB", 29, 16, 250.0);
+    std::vector<QString> titulos;
+    int filasListados = -1;
+    SalidaListados prueba;
+    prueba.mostrar = [&](const Informe &i) {
+        titulos.push_back(i.titulo());
+        filasListados = DatosListados(BDTemporal(), {})->filas();
+        EXPECT_TRUE(i.componer().textos(0).contains("750,00") || i.titulo() == "Sociedades");
+    };
+    const SalidaListados anterior = instalarSalidaListados(prueba);
+
+    ContestarLimites(std::pair<QString, QString>{"B", "A"});
+    ListadoSociedades(acceso);
+    ContestarLimites(std::pair<QString, QString>{"A", "B"});
+    ListadoResultado(acceso);
+    ContestarLimites(std::pair<QString, QString>{"X", "Y"});
+    ListadoResultado(acceso);
+    ContestarLimites(std::nullopt);
+    ListadoResultado(acceso);
+    instalarSalidaListados(anterior);
+
+    EXPECT_EQ(titulos, (std::vector<QString>{"Sociedades", "Resultado de Sociedades"}));
+    EXPECT_EQ(filasListados, 1);
+    EXPECT_EQ(DatosListados(BDTemporal(), {})->filas(), 0);
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_EQ(guion->mensajes()[0].texto, "No existen Sociedades entre los límites seleccionados.");
+    EXPECT_TRUE(Estado().RetornoDialogo.isEmpty());
 }
 
 } // namespace

@@ -69,7 +69,10 @@ protected:
                                       {"Resultado", 2375.25}});
     }
 
-    QString columna(const OrigenDatos &d, int fila, const char *c) { return d.valor(fila, d.indiceColumna(c)).toString(); }
+    QString columna(const OrigenDatos &d, int fila, const char *c)
+    {
+        return d.valor(fila, d.indiceColumna(c)).toString();
+    }
 
     BasesListados b;
 };
@@ -117,10 +120,29 @@ TEST_F(SubFichas, CadaApartadoEnPdf)
     const CasoFicha casos[] = {
         {0,
          "S1",
-         {"Sociedad", "Código  S1 - Sociedad Primera SL", "N.I.F.", "Razón Social", "Sociedad Primera SL", "Domicilio",
-          "Calle Mayor", "Registro mercantil", "00042", "Tipo Ejercicio", "Año natural", "Pariodo:  Inicial",
-          "01-01-2025", "31-12-2025", "Personal:      Fijo", "12", "Tipo Gravamen", "Nº Cuenta Corriente", "Devolución",
-          "Domicilia pago", "Administración", "Delegación", "Asesoría Velmora"}},
+         {"Sociedad",
+          "Código  S1 - Sociedad Primera SL",
+          "N.I.F.",
+          "Razón Social",
+          "Sociedad Primera SL",
+          "Domicilio",
+          "Calle Mayor",
+          "Registro mercantil",
+          "00042",
+          "Tipo Ejercicio",
+          "Año natural",
+          "Pariodo:  Inicial",
+          "01-01-2025",
+          "31-12-2025",
+          "Personal:      Fijo",
+          "12",
+          "Tipo Gravamen",
+          "Nº Cuenta Corriente",
+          "Devolución",
+          "Domicilia pago",
+          "Administración",
+          "Delegación",
+          "Asesoría Velmora"}},
         {1,
          "NR",
          {"Contribuyente NR", "NIF país residencia", "Apellidos y nombre", "Smith", "Jones", "Anne", "Fecha nacimiento",
@@ -138,15 +160,36 @@ TEST_F(SubFichas, CadaApartadoEnPdf)
           "Lloyds", "Dirección", "Ciudad"}},
         {12,
          "NR",
-         {"Tipo Renta 210", "Tipo Renta", "210 G", "26-Otras ganancias", "Fecha devengo", "30-06-2025",
-          "210 I Renta inmobiliaria imputada", "Situación del inmueble :", "210 R Otros rendimientos",
-          "210 G Ganancias patrimoniales (excepto inmuebles)", "15-03-2001", "150.000,00",
-          "210 H Rentas derivadas de transmisiones de bienes inmuebles", "Cónyuge :", "Adquisición", "Mejora",
-          "16-04-2002", "01-07-2010", "%Declarante", "% Propiedad", "LIQUIDACION", "Resultado", "2.375,25", "Límite convenio"}},
+         {"Tipo Renta 210",
+          "Tipo Renta",
+          "210 G",
+          "26-Otras ganancias",
+          "Fecha devengo",
+          "30-06-2025",
+          "210 I Renta inmobiliaria imputada",
+          "Situación del inmueble :",
+          "210 R Otros rendimientos",
+          "210 G Ganancias patrimoniales (excepto inmuebles)",
+          "15-03-2001",
+          "150.000,00",
+          "210 H Rentas derivadas de transmisiones de bienes inmuebles",
+          "Cónyuge :",
+          "Adquisición",
+          "Mejora",
+          "16-04-2002",
+          "01-07-2010",
+          "%Declarante",
+          "% Propiedad",
+          "LIQUIDACION",
+          "Resultado",
+          "2.375,25",
+          "Límite convenio"}},
     };
     for (const CasoFicha &c : casos) {
         const QString texto = QString::fromLatin1(c.codigo) + " - " +
-                              (c.tipo == 0 ? "Sociedad Primera SL" : c.tipo == 1 ? "Smith" : "");
+                              (c.tipo == 0   ? "Sociedad Primera SL"
+                               : c.tipo == 1 ? "Smith"
+                                             : "");
         std::optional<Informe> informe = PrepararSubFicha(c.tipo, c.codigo, texto);
         ASSERT_TRUE(informe.has_value()) << c.tipo;
         EXPECT_EQ(informe->titulo(), "Ficha - " + BuscarTipoSubFicha(c.tipo)->titulo);

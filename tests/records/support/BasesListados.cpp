@@ -56,13 +56,13 @@ void BasesListados::contribuyente(const QString &codigo, const QString &nombre, 
 void BasesListados::valor200(const QString &codigo, int hoja, int campo, double valor)
 {
     AnadirFila(BDEjercicio(), QStringLiteral("Liquidaciones"),
-           {{QStringLiteral("Codigo"), QStringLiteral("E") + codigo},
-            {QStringLiteral("Modelo"), QStringLiteral("200E")},
-            {QStringLiteral("Tipo"), QStringLiteral("A")},
-            {QStringLiteral("Hoja"), hoja},
-            {QStringLiteral("IndexCampo"), campo},
-            {QStringLiteral("TipoCampo"), QStringLiteral("N")},
-            {QStringLiteral("ValorNume"), valor}});
+               {{QStringLiteral("Codigo"), QStringLiteral("E") + codigo},
+                {QStringLiteral("Modelo"), QStringLiteral("200E")},
+                {QStringLiteral("Tipo"), QStringLiteral("A")},
+                {QStringLiteral("Hoja"), hoja},
+                {QStringLiteral("IndexCampo"), campo},
+                {QStringLiteral("TipoCampo"), QStringLiteral("N")},
+                {QStringLiteral("ValorNume"), valor}});
 }
 
 void BasesListados::filaEjercicio(const QString &tabla, const QList<QPair<QString, QVariant>> &valores)
