@@ -75,6 +75,7 @@ TEST_F(Listados, ListaDeSociedadesEnSuDiseno)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
     EXPECT_LT(texto.indexOf("Gamma"), texto.indexOf("Epsilon"));
     EXPECT_LT(texto.indexOf("Beta"), texto.indexOf("Alfa"));
+    EXPECT_TRUE(texto.simplified().contains("Página 1 de 1")); // el pie en una línea
     EXPECT_FALSE(texto.contains("Delta"));
     EXPECT_FALSE(texto.contains("Zeta"));
 }
@@ -113,6 +114,7 @@ TEST_F(Listados, ResultadosPorSociedad)
                           "4.000,00", "1.000,00", "750,00", "250,00", "-80,50", "80,50"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texto.contains("Asesoría Velmora")); // sin el nombre de la asesoría en el pie
+    EXPECT_TRUE(texto.simplified().contains("Página 1 de 1"));
 
     VaciarListados(BDTemporal());
     EXPECT_EQ(DatosListados(BDTemporal(), l)->filas(), 0);
