@@ -3,6 +3,8 @@
 #include <QDateTime>
 
 #include "core/BasesDatos.h"
+#include "core/DialogosGuion.h"
+#include "core/EstadoAplicacion.h"
 #include "records/SubFichas.h"
 #include "records/support/BasesListados.h"
 #include "records/ui/ListarSubFicha.h"
@@ -231,6 +233,23 @@ TEST_F(SubFichas, VistaPreviaEImpresion)
     LiberarSubFichas();
     EXPECT_EQ(vistos, (std::vector<QString>{"Ficha - Representantes", "Ficha - Representantes", "Ficha - Sociedad"}));
     EXPECT_EQ(dialogos, std::vector<bool>{false});
+}
+
+// Sin el diseño el error va al informe de errores y no se muestra nada.
+TEST_F(SubFichas, SinDisenoNoMuestraNada)
+{
+    GuionInstalado guion;
+    int mostrados = 0;
+    SalidaListados prueba;
+    prueba.mostrar = [&](const Informe &) { ++mostrados; };
+    const SalidaListados anterior = instalarSalidaListados(prueba);
+    LiberarSubFichas();
+    Estado().PathAplicacion = b.carpeta().ruta();
+    ListarSubFicha(0, "S1", "S1", true, true);
+    instalarSalidaListados(anterior);
+    EXPECT_EQ(mostrados, 0);
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_TRUE(guion->mensajes()[0].texto.contains("FContribuyentes")) << guion->mensajes()[0].texto.toStdString();
 }
 
 } // namespace
