@@ -34,6 +34,6 @@ const TipoSubFicha *BuscarTipoSubFicha(int tipo);
 std::unique_ptr<OrigenMemoria> DatosSubFicha(const TipoSubFicha &tipo, const QString &codigo, Database &general,
                                              Database &ejercicio);
 
-// El texto mostrado de un valor guardado con la lista `lista` (una
-// especificación de ListaCampo); sin lista o sin el valor en ella, vacío.
+// El texto mostrado de un valor guardado con la lista `lista` (la ListaCampo
+// de una definición de campo); sin lista o sin el valor en ella, vacío.
 QString TextoMostrado(const QString &lista, const QVariant &guardado);
