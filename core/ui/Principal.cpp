@@ -16,6 +16,7 @@
 #include "core/Dialogos.h"
 #include "core/EsquemaColor.h"
 #include "core/Escritorio.h"
+#include "core/plataforma/Actualizacion.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/OpcionesPrincipal.h"
@@ -916,8 +917,11 @@ void Principal::descargar()
     }
     sinErrores([this] {
         if (m_actualizacionPendiente) {
-            if (!m_exeActualizacion.isEmpty())
-                escritorio().iniciar(m_exeActualizacion, {});
+            // El programa de actualización sólo arranca si su firma se comprueba de nuevo.
+            EstadoActualizacion e;
+            e.ActualizacionPendiente = true;
+            e.ExeActualizacion = m_exeActualizacion;
+            IniciarActualizacionPendiente(e);
         } else {
             GrabarIni(Estado().FicheroIni, QStringLiteral("Actualizaciones"), QStringLiteral("EjecutarEXE"), {});
         }
