@@ -266,7 +266,14 @@ void RegSituar(int como, Recordset &rs, const QString &tipo)
             break;
         case 2: RegBuscar(rs, tipo); break;
         case 3:
-            rs.moveNext();
+            try {
+                rs.moveNext();
+            } catch (const ErrorVelmora &e) {
+                // Tras borrar la última fila el siguiente es el final, como en cualquier otra.
+                if (e.numero() != JetError::NoCurrentRecord)
+                    throw;
+                rs.moveLast();
+            }
             if (rs.eof() && rs.recordCount() > 0)
                 rs.moveLast();
             break;
