@@ -8,6 +8,7 @@
 
 #include "core/base/FormatoEs.h"
 #include "core/base/Importe.h"
+#include "core/storage/Recordset.h" // Q_DECLARE_METATYPE(Importe)
 #include "core/storage/Collation.h"
 #include "core/storage/StorageError.h"
 
@@ -211,6 +212,10 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
         break;
     }
     default: {
+        if (v.typeId() == qMetaTypeId<Importe>()) {
+            sqlite3_bind_double(st, i, v.value<Importe>().aDouble()); // en euros, como los literales
+            break;
+        }
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text(st, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     }
@@ -231,7 +236,7 @@ QString canonicalPath(const QString &path)
 
 Connection::~Connection()
 {
-    finalizeAll();
+    closeAll();
     if (db) {
         openConnections().remove(canonicalPath(path));
         sqlite3_close_v2(db);
@@ -240,10 +245,7 @@ Connection::~Connection()
 
 void Connection::finalizeAll()
 {
-    for (sqlite3_stmt *st : std::as_const(statements))
-        sqlite3_finalize(st);
-    statements.clear();
-    columnTypes.clear();
+    trimCache();
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql)
@@ -253,6 +255,8 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     auto it = statements.constFind(sql);
     if (it != statements.constEnd())
         return *it;
+    if (statements.size() >= 500)
+        trimCache();
     sqlite3_stmt *st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, u.constData(), static_cast<int>(u.size()), &st, nullptr);
@@ -262,6 +266,30 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     }
     statements.insert(sql, st);
     return st;
+}
+
+void Connection::trimCache()
+{
+    for (auto it = statements.begin(); it != statements.end();) {
+        if (inUse.value(*it) > 0) {
+            ++it;
+            continue;
+        }
+        columnTypes.erase(*it);
+        sqlite3_finalize(*it);
+        it = statements.erase(it);
+    }
+    if (translations.size() > 1000)
+        translations.clear();
+}
+
+void Connection::closeAll()
+{
+    for (sqlite3_stmt *st : std::as_const(statements))
+        sqlite3_finalize(st);
+    statements.clear();
+    columnTypes.clear();
+    inUse.clear();
 }
 
 const QVector<int> &Connection::typesOf(sqlite3_stmt *st)
@@ -324,6 +352,7 @@ const QList<TableDef> &Connection::catalogue()
     if (version == catalogueVersion)
         return tables;
     tables.clear();
+    translations.clear(); // dependen de los campos de moneda
     QHash<QString, int> pos;
     {
         Query q(*this, QStringLiteral("SELECT DISTINCT Tabla FROM MSysVelmoraCampos"));
@@ -383,12 +412,36 @@ const TableDef *Connection::findTable(const QString &name)
     return nullptr;
 }
 
-Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st)) {}
+JetSqlTranslation Connection::translate(const QString &jetSql)
+{
+    catalogue();
+    auto it = translations.constFind(jetSql);
+    if (it != translations.constEnd())
+        return *it;
+    const JetSqlTranslation tr = translateJetSql(jetSql, [this](const QStringList &names) {
+        QStringList out;
+        for (const QString &n : names)
+            if (const TableDef *t = findTable(n))
+                for (const FieldDef &f : t->fields)
+                    if (f.type == JetType::Currency)
+                        out << f.name;
+        return out;
+    });
+    translations.insert(jetSql, tr);
+    return tr;
+}
+
+Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st))
+{
+    ++c.inUse[m_st];
+}
 
 Query::~Query()
 {
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
+    if (--m_c.inUse[m_st] <= 0)
+        m_c.inUse.remove(m_st);
 }
 
 Query &Query::bindAll(const QVariantList &vs)

@@ -36,9 +36,11 @@ struct Connection {
     sqlite3 *db = nullptr;
     QString path;
     bool readOnly = false;
+    QString key;     // clave de este fichero; sólo en memoria (copias con la API de copia)
     QString linkKey; // clave de los ficheros vinculados; sólo en memoria
     int transDepth = 0;
     QHash<QString, sqlite3_stmt *> statements;
+    QHash<sqlite3_stmt *, int> inUse; // sentencias con una Query viva: no se finalizan
     std::unordered_map<sqlite3_stmt *, QVector<int>> columnTypes; // nodos estables
     QHash<QString, JetSqlTranslation> translations;
     // Catálogo leído, válido mientras no cambie la versión del esquema.
@@ -53,7 +55,11 @@ struct Connection {
     void invalidate() { catalogueVersion = -1; }
     const QList<TableDef> &catalogue();
     const TableDef *findTable(const QString &name);
-    void finalizeAll();
+    // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
+    JetSqlTranslation translate(const QString &jetSql);
+    void finalizeAll();   // suelta las sentencias guardadas que no se están usando
+    void trimCache();
+    void closeAll();      // todas, al cerrar
 };
 
 // Conexiones abiertas en el proceso, por ruta canónica (para las copias).

@@ -38,6 +38,7 @@ std::shared_ptr<Connection> connect(const QString &path, const QString &key, boo
 {
     auto c = std::make_shared<Connection>();
     c->path = path;
+    c->key = key;
     c->readOnly = readOnly;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
@@ -395,8 +396,12 @@ void backupThroughConnection(Connection &src, const QString &target)
     sqlite3 *dst = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && !src.key.isEmpty()) {
+        // La copia sale con la misma contraseña que el original.
+        const QByteArray k = src.key.toUtf8();
+        sqlite3_key(dst, k.constData(), static_cast<int>(k.size()));
+    }
     if (rc == SQLITE_OK) {
-        // La copia sale con la misma contraseña: se toma la de la conexión de origen.
         sqlite3_backup *b = sqlite3_backup_init(dst, "main", src.db, "main");
         if (!b)
             rc = sqlite3_errcode(dst);
@@ -460,7 +465,7 @@ void Database::close()
 {
     if (m_c && m_c->db) {
         openConnections().remove(canonical(m_c->path));
-        m_c->finalizeAll();
+        m_c->closeAll();
         sqlite3_close_v2(m_c->db);
         m_c->db = nullptr;
     }
@@ -508,18 +513,6 @@ void Database::installLinks()
 
 namespace {
 
-struct Bound {
-    JetSqlTranslation tr;
-};
-
-const JetSqlTranslation &translated(Connection &c, const QString &sql)
-{
-    auto it = c.translations.find(sql);
-    if (it == c.translations.end())
-        it = c.translations.insert(sql, translateJetSql(sql));
-    return *it;
-}
-
 void bindParams(Query &q, const JetSqlTranslation &tr, const QVariantList &params)
 {
     if (tr.parameters.isEmpty()) {
@@ -540,7 +533,7 @@ int Database::execute(const QString &jetSql, const QVariantList &params)
     Connection &c = conn();
     if (executeDdl(jetSql))
         return 0;
-    const JetSqlTranslation &tr = translated(c, jetSql);
+    const JetSqlTranslation tr = c.translate(jetSql);
     Query q(c, tr.sql);
     bindParams(q, tr, params);
     return q.run();
@@ -645,7 +638,7 @@ Recordset Database::openRecordset(const QString &tableOrSql, RecordsetType type,
             return Recordset(openTableData(m_c, *t, readOnly || c.readOnly));
     }
     const QString text = sql ? tableOrSql : QStringLiteral("SELECT * FROM [") + bareName(tableOrSql) + QLatin1Char(']');
-    const JetSqlTranslation &tr = translated(c, text);
+    const JetSqlTranslation tr = c.translate(text);
     QVariantList bound = params;
     return Recordset(openSqlData(m_c, tr, bound, type, readOnly || c.readOnly || type == RecordsetType::Snapshot));
 }
@@ -788,6 +781,18 @@ void Database::attachTable(const QString &name, const QString &file, const QStri
         q.bindAll({name, file, sourceTable.isEmpty() ? name : sourceTable});
         q.run();
     }
+    reinstallLinks();
+}
+
+void Database::setLinkKey(const QString &key)
+{
+    conn().linkKey = key;
+    reinstallLinks();
+}
+
+void Database::reinstallLinks()
+{
+    Connection &c = conn();
     c.finalizeAll();
     for (const Link &l : std::as_const(c.links))
         if (!l.alias.isEmpty()) {
@@ -800,7 +805,12 @@ void Database::attachTable(const QString &name, const QString &file, const QStri
 void Database::beginTrans()
 {
     Connection &c = conn();
-    c.exec(c.transDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT velmora_t%1").arg(c.transDepth));
+    // IMMEDIATE: el permiso de escritura se pide al empezar, donde un bloqueo se puede reintentar
+    // sin quedar a medias; una transacción diferida que choca al escribir no avanza aunque se repita.
+    if (c.transDepth == 0)
+        c.exec(c.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        c.exec(QStringLiteral("SAVEPOINT velmora_t%1").arg(c.transDepth));
     ++c.transDepth;
 }
 

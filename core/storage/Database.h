@@ -14,6 +14,9 @@ struct OpenOptions {
     QString key;          // contraseña; vacía: fichero sin cifrar
     bool readOnly = false;
     QString linkKey;      // contraseña de los ficheros de las tablas vinculadas
+
+    OpenOptions(QString k = {}, bool ro = false, QString lk = {})
+        : key(std::move(k)), readOnly(ro), linkKey(std::move(lk)) {}
 };
 
 // Una base de datos abierta (el objeto Database de DAO). Es un asa: las copias
@@ -67,6 +70,8 @@ public:
     // Tabla vinculada: `name` muestra la tabla `sourceTable` del fichero `file`
     // (se abre con la contraseña de vínculos de la apertura).
     void attachTable(const QString &name, const QString &file, const QString &sourceTable);
+    // Cambia la contraseña con que se abren los ficheros vinculados y los vuelve a abrir.
+    void setLinkKey(const QString &key);
 
     // --- Transacciones (anidables; abarcan los ficheros adjuntos) ---
     void beginTrans();
@@ -82,6 +87,7 @@ private:
     storage_detail::Connection &conn() const;
     bool executeDdl(const QString &sql);
     void installLinks();
+    void reinstallLinks();
 
     std::shared_ptr<storage_detail::Connection> m_c;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 #include <functional>
 
 #include "core/base/FormatoEs.h"
@@ -99,6 +100,7 @@ bool loadRow(D &d, qint64 id)
 // Sitúa en la posición p (puede quedar antes del primero o tras el último).
 void goTo(D &d, int p)
 {
+    d.pendingFirst = false;
     d.deletedCurrent = false;
     d.mode = EditMode::None;
     if (d.tableMode) {
@@ -208,9 +210,10 @@ void loadSqlRows(D &d)
 // Filas (rowid) que cumplen un criterio, para los recordsets con rowid.
 QSet<qint64> matchingIds(D &d, const QString &criterion)
 {
-    const JetSqlTranslation tr = translateJetSql(criterion);
+    const JetSqlTranslation tr =
+        d.c->translate(QStringLiteral("SELECT _rowid_ FROM [") + d.def.name + QStringLiteral("] WHERE ") + criterion);
     QSet<qint64> s;
-    Query q(*d.c, QStringLiteral("SELECT _rowid_ FROM ") + tableName(d) + QStringLiteral(" WHERE ") + tr.sql);
+    Query q(*d.c, tr.sql);
     while (q.step())
         s.insert(q.int64(0));
     return s;
@@ -267,7 +270,7 @@ std::shared_ptr<RecordsetData> openTableData(std::shared_ptr<Connection> c, cons
         sel << quoteIdentifier(def.fields[i].name);
     }
     d->selectList = sel.join(QLatin1Char(','));
-    goTo(*d, 0);
+    d->pendingFirst = true;
     return d;
 }
 
@@ -315,6 +318,18 @@ RecordsetData &Recordset::d() const
     return *m_d;
 }
 
+RecordsetData &Recordset::settled() const
+{
+    D &r = d();
+    if (r.pendingFirst) {
+        // Situarse no deshace un AddNew o Edit en curso.
+        const EditMode mode = r.mode;
+        goTo(r, 0);
+        r.mode = mode;
+    }
+    return r;
+}
+
 RecordsetType Recordset::type() const { return d().type; }
 
 void Recordset::setIndex(const QString &index)
@@ -327,8 +342,9 @@ void Recordset::setIndex(const QString &index)
         throwJetError(JetError::ItemNotFound, index);
     if (i != r.indexPos) {
         r.indexPos = i;
+        r.seekSql.clear();
         r.idsValid = false;
-        r.posKnown = false;
+        r.pendingFirst = true; // con otro índice se empieza por su primer registro
     }
 }
 
@@ -348,24 +364,26 @@ void Recordset::seek(const QString &comparison, const QVariantList &key)
     const IndexDef &ix = r.def.indexes[r.indexPos];
     const int k = static_cast<int>(std::min(key.size(), ix.fields.size()));
     const QString op = comparison.trimmed();
-    QString cond;
-    bool reversed = false;
-    if (op == QLatin1String("=")) {
-        QStringList ands;
-        for (int i = 0; i < k; ++i)
-            ands << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(ix.fields[i])).arg(i + 1);
-        cond = ands.join(QStringLiteral(" AND "));
-    } else if (op == QLatin1String(">=") || op == QLatin1String(">")) {
-        cond = keyCondition(ix, k, true, op == QLatin1String(">"));
-    } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
-        cond = keyCondition(ix, k, false, op == QLatin1String("<"));
-        reversed = true;
-    } else {
-        throwJetError(JetError::Syntax, comparison);
+    const bool reversed = op.startsWith(QLatin1Char('<'));
+    QString &sql = r.seekSql[op + QString::number(k)];
+    if (sql.isEmpty()) {
+        QString cond;
+        if (op == QLatin1String("=")) {
+            QStringList ands;
+            for (int i = 0; i < k; ++i)
+                ands << QStringLiteral("%1 = ?%2").arg(quoteIdentifier(ix.fields[i])).arg(i + 1);
+            cond = ands.join(QStringLiteral(" AND "));
+        } else if (op == QLatin1String(">=") || op == QLatin1String(">")) {
+            cond = keyCondition(ix, k, true, op == QLatin1String(">"));
+        } else if (op == QLatin1String("<=") || op == QLatin1String("<")) {
+            cond = keyCondition(ix, k, false, op == QLatin1String("<"));
+        } else {
+            r.seekSql.remove(op + QString::number(k));
+            throwJetError(JetError::Syntax, comparison);
+        }
+        sql = QStringLiteral("SELECT _rowid_, ") + r.selectList + QStringLiteral(" FROM ") + tableName(r) +
+              (k ? QStringLiteral(" WHERE ") + cond : QString()) + orderBy(r, reversed) + QStringLiteral(" LIMIT 1");
     }
-    const QString sql = QStringLiteral("SELECT _rowid_, ") + r.selectList + QStringLiteral(" FROM ") + tableName(r) +
-                        (k ? QStringLiteral(" WHERE ") + cond : QString()) + orderBy(r, reversed) +
-                        QStringLiteral(" LIMIT 1");
     Query q(*r.c, sql);
     for (int i = 0; i < k; ++i)
         q.bind(i + 1, toStorage(key[i], r.def.field(ix.fields[i]) ? r.def.field(ix.fields[i])->type : 0));
@@ -375,6 +393,7 @@ void Recordset::seek(const QString &comparison, const QVariantList &key)
         return;
     }
     r.noMatch = false;
+    r.pendingFirst = false;
     r.curId = q.int64(0);
     r.cur.resize(r.columns.size());
     for (int i = 0; i < r.columns.size(); ++i)
@@ -405,7 +424,7 @@ void Recordset::moveLast()
 
 void Recordset::moveNext()
 {
-    D &r = d();
+    D &r = settled();
     syncPos(r);
     if (r.pos >= count(r))
         throwJetError(JetError::NoCurrentRecord);
@@ -414,7 +433,7 @@ void Recordset::moveNext()
 
 void Recordset::movePrevious()
 {
-    D &r = d();
+    D &r = settled();
     syncPos(r);
     if (r.pos < 0)
         throwJetError(JetError::NoCurrentRecord);
@@ -423,14 +442,14 @@ void Recordset::movePrevious()
 
 bool Recordset::eof() const
 {
-    D &r = d();
+    D &r = settled();
     syncPos(r);
     return count(r) == 0 || r.pos >= count(r);
 }
 
 bool Recordset::bof() const
 {
-    D &r = d();
+    D &r = settled();
     syncPos(r);
     return count(r) == 0 || r.pos < 0;
 }
@@ -455,19 +474,26 @@ void Recordset::requery()
     goTo(r, 0);
 }
 
-void Recordset::findFirst(const QString &c) { find(d(), c, true, true); }
-void Recordset::findLast(const QString &c) { find(d(), c, false, true); }
-void Recordset::findNext(const QString &c) { find(d(), c, true, false); }
-void Recordset::findPrevious(const QString &c) { find(d(), c, false, false); }
+void Recordset::findFirst(const QString &c) { find(settled(), c, true, true); }
+void Recordset::findLast(const QString &c) { find(settled(), c, false, true); }
+void Recordset::findNext(const QString &c) { find(settled(), c, true, false); }
+void Recordset::findPrevious(const QString &c) { find(settled(), c, false, false); }
 
 int Recordset::fieldCount() const { return static_cast<int>(d().columns.size()); }
 QString Recordset::fieldName(int i) const { return d().columns.value(i); }
 int Recordset::fieldType(int i) const { return d().types.value(i); }
+
+int Recordset::fieldAttributes(int i) const
+{
+    const D &r = d();
+    const int f = r.defIndex.value(i, -1);
+    return f < 0 ? 0 : r.def.fields[f].attributes;
+}
 int Recordset::fieldIndex(const QString &name) const { return column(d(), name); }
 
 QVariant Recordset::value(int i) const
 {
-    D &r = d();
+    D &r = settled();
     if (i < 0 || i >= r.columns.size())
         throwJetError(JetError::ItemNotFound, QString::number(i));
     if (r.mode != EditMode::None)
@@ -507,8 +533,8 @@ void Recordset::addNew()
     if (!r.updatable)
         throwJetError(JetError::NotUpdatable);
     r.mode = EditMode::Add;
-    r.buf = QVector<QVariant>(r.columns.size());
-    r.changed = QVector<bool>(r.columns.size(), false);
+    r.buf.fill(QVariant(), r.columns.size());
+    r.changed.fill(false, r.columns.size());
     for (int i = 0; i < r.columns.size(); ++i) {
         if (r.defIndex[i] < 0)
             continue;
@@ -527,7 +553,7 @@ void Recordset::addNew()
 
 void Recordset::edit()
 {
-    D &r = d();
+    D &r = settled();
     if (!r.updatable)
         throwJetError(JetError::NotUpdatable);
     if (r.tableMode) {
@@ -553,27 +579,36 @@ void Recordset::update()
     D &r = d();
     if (r.mode == EditMode::None)
         throwJetError(JetError::UpdateWithoutEdit);
-    QStringList cols;
-    QVariantList vals;
-    QVector<int> which;
+    // Sólo se escriben los campos cambiados; los demás toman su valor por defecto.
+    QVarLengthArray<int, 64> which;
+    QByteArray mask(r.columns.size(), '0');
     for (int i = 0; i < r.columns.size(); ++i) {
         if (!r.changed[i] || r.defIndex[i] < 0)
             continue;
-        const FieldDef &f = r.def.fields[r.defIndex[i]];
-        cols << quoteIdentifier(f.name);
-        vals << toStorage(r.buf[i], f.type);
-        which << i;
+        which.append(i);
+        mask[i] = '1';
     }
+    auto stored = [&](int k) { return toStorage(r.buf[which[k]], r.def.fields[r.defIndex[which[k]]].type); };
+    QStringList cols;
+    auto columnas = [&] {
+        for (int i : which)
+            cols << quoteIdentifier(r.def.fields[r.defIndex[i]].name);
+    };
     if (r.mode == EditMode::Add) {
-        QString sql = QStringLiteral("INSERT INTO ") + tableName(r);
-        if (cols.isEmpty())
-            sql += QStringLiteral(" DEFAULT VALUES");
-        else
-            sql += QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                   QStringList(QVector<QString>(cols.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) +
-                   QLatin1Char(')');
+        QString &sql = r.insertSql[mask];
+        if (sql.isEmpty()) {
+            columnas();
+            sql = QStringLiteral("INSERT INTO ") + tableName(r);
+            if (cols.isEmpty())
+                sql += QStringLiteral(" DEFAULT VALUES");
+            else
+                sql += QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                       QStringList(QVector<QString>(cols.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) +
+                       QLatin1Char(')');
+        }
         Query q(*r.c, sql);
-        q.bindAll(vals);
+        for (int k = 0; k < which.size(); ++k)
+            q.bind(k + 1, stored(k));
         q.run();
         const qint64 id = sqlite3_last_insert_rowid(r.c->db);
         r.lastModified = id;
@@ -592,13 +627,17 @@ void Recordset::update()
             r.rows.push_back(row);
             r.ids.push_back(id);
         }
-    } else if (!cols.isEmpty()) {
+    } else if (!which.isEmpty()) {
+        columnas();
         const qint64 id = currentId(r);
         QStringList sets;
         for (const QString &c : cols)
             sets << c + QStringLiteral(" = ?");
         Query q(*r.c, QStringLiteral("UPDATE ") + tableName(r) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
                           QStringLiteral(" WHERE _rowid_ = ?"));
+        QVariantList vals;
+        for (int k = 0; k < which.size(); ++k)
+            vals << stored(k);
         vals << id;
         q.bindAll(vals);
         if (q.run() == 0)
@@ -615,7 +654,7 @@ void Recordset::update()
 
 void Recordset::deleteRecord()
 {
-    D &r = d();
+    D &r = settled();
     if (!r.updatable)
         throwJetError(JetError::NotUpdatable);
     syncPos(r);
@@ -638,7 +677,7 @@ bool Recordset::updatable() const { return d().updatable; }
 
 QByteArray Recordset::bookmark() const
 {
-    D &r = d();
+    D &r = settled();
     if (r.keyed)
         return QByteArray::number(currentId(r));
     if (!hasCurrent(r))
@@ -657,6 +696,7 @@ void Recordset::setBookmark(const QByteArray &b)
     if (r.tableMode) {
         if (!loadRow(r, id))
             throwJetError(JetError::RecordDeleted);
+        r.pendingFirst = false;
         r.posKnown = false;
         r.deletedCurrent = false;
         r.mode = EditMode::None;
@@ -678,7 +718,7 @@ QByteArray Recordset::lastModified() const
 
 Recordset Recordset::clone() const
 {
-    auto c = std::make_shared<RecordsetData>(d());
+    auto c = std::make_shared<RecordsetData>(settled());
     c->mode = EditMode::None;
     return Recordset(c);
 }

@@ -32,6 +32,7 @@ struct RecordsetData {
     std::vector<QVector<QVariant>> rows;
 
     int pos = -1;
+    bool pendingFirst = false; // se irá al primero cuando se mire la posición
     bool posKnown = true;
     bool deletedCurrent = false;
     bool noMatch = false;
@@ -40,6 +41,8 @@ struct RecordsetData {
     QVector<QVariant> buf;
     QVector<bool> changed;
     qint64 lastModified = -1;
+    QHash<QByteArray, QString> insertSql; // INSERT por juego de columnas cambiadas
+    QHash<QString, QString> seekSql;      // SELECT de Seek por comparación y largo de clave
 };
 
 std::shared_ptr<RecordsetData> openTableData(std::shared_ptr<storage_detail::Connection> c, const TableDef &def,

@@ -41,6 +41,14 @@ Database baseConCodigos(const QString &ruta, const QStringList &codigos, const Q
     return db;
 }
 
+// Contribuyentes como recordset de tipo tabla sobre su índice "Principal".
+Recordset porCodigo(Database &db)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("Principal"));
+    return rs;
+}
+
 int numeroError(const std::function<void()> &f)
 {
     try {
@@ -55,8 +63,7 @@ TEST(Storage, SeekYOrdenSinDistinguirMayusculasNiEnie)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"peña", "PENA", "Zeta", "alfa", "Çaro", "nube"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("PEÑA"));
     ASSERT_FALSE(rs.noMatch());
     EXPECT_EQ(rs.value(QStringLiteral("Codigo")).toString(), QStringLiteral("peña"));
@@ -90,8 +97,7 @@ TEST(Storage, UnCodigoConComillasEsSoloUnCodigo)
     CarpetaTemporal dir;
     const QString raro = QStringLiteral("X' OR '1'='1");
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"A1", "B2"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), raro.left(9));
     EXPECT_TRUE(rs.noMatch());
     Recordset q = db.openRecordset(QStringLiteral("parameters pCod text; SELECT * FROM [Contribuyentes] where Codigo = pCod"),
@@ -129,8 +135,7 @@ TEST(Storage, ValoresYMovimientos)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"C", "A", "B"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("B"));
     rs.edit();
     rs.setValue(QStringLiteral("Capital"), 1234.56789);
@@ -229,6 +234,35 @@ TEST(Storage, DdlDeJetYVinculos)
     EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), 12.5);
 }
 
+TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"));
+    db.execute(QStringLiteral("CREATE TABLE T (Codigo TEXT(9), Saldo CURRENCY, Veces DOUBLE)"));
+    db.execute(QStringLiteral("CREATE TABLE T2 (Codigo TEXT(9), Saldo CURRENCY)"));
+    db.execute(QStringLiteral("INSERT INTO T (Codigo, Saldo, Veces) VALUES ('A', 12.5, 2)"));
+    db.execute(QStringLiteral("INSERT INTO T (Codigo, Saldo) VALUES (?, ?)"), {QStringLiteral("B"), QVariant::fromValue(Importe::desdeDiezmilesimas(1))});
+    db.execute(QStringLiteral("UPDATE T SET Saldo = Saldo * Veces WHERE Saldo > 10"));
+    db.execute(QStringLiteral("INSERT INTO T2 (Codigo, Saldo) SELECT Codigo, Saldo FROM T"));
+    const std::pair<const char *, double> casos[] = {
+        {"SELECT Saldo FROM T WHERE Codigo = 'A'", 25.0},
+        {"SELECT Sum(Saldo) AS s FROM T", 25.0001},
+        {"SELECT Saldo + 1 AS x FROM T WHERE Codigo = 'A'", 26.0},
+        {"SELECT Saldo FROM T2 WHERE Codigo = 'B'", 0.0001},
+        {"SELECT Count(*) FROM T WHERE Saldo Between 30 And 20", 1.0},
+        {"SELECT * FROM [T] WHERE Codigo = 'A'", 0.0},
+    };
+    for (auto [sql, esperado] : casos) {
+        Recordset rs = db.openRecordset(QString::fromUtf8(sql));
+        const QVariant v = rs.value(std::string(sql).find('*') == 7 ? 1 : 0);
+        EXPECT_NEAR(v.toDouble(), esperado == 0.0 ? 25.0 : esperado, 1e-9) << sql;
+    }
+    Recordset rs = db.openRecordset(QStringLiteral("T"), RecordsetType::Table);
+    rs.findFirst(QStringLiteral("Saldo > 20"));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
+}
+
 void estropear(const QString &ruta, qint64 desde, int bytes)
 {
     QFile f(ruta);
@@ -262,53 +296,98 @@ TEST(Storage, DanadaNoEsContrasenaErronea)
     EXPECT_EQ(TipoError(n), 2) << n;
 }
 
-// Hijo que abre la base, escribe dentro de una transacción y espera.
-pid_t hijoEscribiendo(const QString &ruta, int avisar, int esperar, bool masivo)
-{
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    try {
-        Database db = Database::open(ruta, OpenOptions{kClave});
-        if (masivo)
-            db.execute(QStringLiteral("PRAGMA cache_size = 5"));
-        db.beginTrans();
-        if (masivo)
-            db.execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = 'Cambiado cambiado cambiado'"));
-        else
-            db.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo) VALUES ('HIJO')"));
-        char c = 'x';
-        (void)!::write(avisar, &c, 1);
-        (void)!::read(esperar, &c, 1);
-        db.commitTrans();
-    } catch (...) {
-        ::_exit(1);
+// Otro proceso que abre la base, escribe dentro de una transacción y espera
+// (con `masivo` sus cambios ya llegan al fichero). Se crea ya esperando.
+class OtroPuesto {
+public:
+    OtroPuesto(const QString &ruta, bool masivo)
+    {
+        int aPadre[2], aHijo[2];
+        if (::pipe(aPadre) != 0 || ::pipe(aHijo) != 0)
+            std::abort();
+        m_pid = ::fork();
+        if (m_pid == 0)
+            escribir(ruta, masivo, aPadre[1], aHijo[0]);
+        m_avisos = aPadre[0];
+        m_orden = aHijo[1];
+        ::close(aPadre[1]);
+        ::close(aHijo[0]);
+        char c;
+        m_listo = ::read(m_avisos, &c, 1) == 1;
     }
-    ::_exit(0);
-}
+    ~OtroPuesto()
+    {
+        matar();
+        ::close(m_avisos);
+        ::close(m_orden);
+    }
+    bool listo() const { return m_listo; }
+    // Confirma su transacción y termina; cierto si lo confirmó bien.
+    bool terminar()
+    {
+        (void)!::write(m_orden, "y", 1);
+        return esperar();
+    }
+    // Muere en medio de la transacción.
+    void matar()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+        esperar();
+    }
+
+private:
+    bool esperar()
+    {
+        int st = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, &st, 0);
+        m_pid = -1;
+        return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    }
+    [[noreturn]] static void escribir(const QString &ruta, bool masivo, int avisar, int orden)
+    {
+        try {
+            Database db = Database::open(ruta, OpenOptions{kClave});
+            if (masivo)
+                db.execute(QStringLiteral("PRAGMA cache_size = 5"));
+            db.beginTrans();
+            if (masivo)
+                db.execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = 'Cambiado cambiado cambiado'"));
+            else
+                db.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo) VALUES ('HIJO')"));
+            char c = 'x';
+            (void)!::write(avisar, &c, 1);
+            (void)!::read(orden, &c, 1);
+            db.commitTrans();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+
+    pid_t m_pid = -1;
+    int m_avisos = -1, m_orden = -1;
+    bool m_listo = false;
+};
 
 TEST(Storage, BloqueoDeOtroProcesoYReintento)
 {
     CarpetaTemporal dir;
     baseConCodigos(dir.ruta("a.mdb"), {"A"}).close();
-    int aPadre[2], aHijo[2];
-    ASSERT_EQ(::pipe(aPadre), 0);
-    ASSERT_EQ(::pipe(aHijo), 0);
-    const pid_t pid = hijoEscribiendo(dir.ruta("a.mdb"), aPadre[1], aHijo[0], false);
-    char c;
-    ASSERT_EQ(::read(aPadre[0], &c, 1), 1);
+    OtroPuesto otro(dir.ruta("a.mdb"), false);
+    ASSERT_TRUE(otro.listo());
 
     Database db = Database::open(dir.ruta("a.mdb"), OpenOptions{kClave});
     const int n = numeroError([&] { db.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo) VALUES ('PADRE')")); });
     EXPECT_EQ(TipoError(n), 1) << n;
+    EXPECT_EQ(TipoError(numeroError([&] { db.beginTrans(); })), 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
 
     GuionInstalado guion;
     guion->responder(Respuesta::Reintentar);
     guion->alMostrar = [&](const DialogosGuion::Registro &) {
-        // Mientras se pregunta, el otro puesto termina.
-        (void)!::write(aHijo[1], "y", 1);
-        int st = 0;
-        ::waitpid(pid, &st, 0);
+        otro.terminar(); // mientras se pregunta, el otro puesto termina
     };
     int intentos = 0;
     const ResultadoPaso r = ConReintento(QStringLiteral("Rutinas Generales"), QStringLiteral("Prueba()"),
@@ -323,27 +402,74 @@ TEST(Storage, BloqueoDeOtroProcesoYReintento)
     EXPECT_EQ(db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 3);
 }
 
-TEST(Storage, GrabacionInterrumpidaDejaLaBaseComoEstaba)
+// Base de 3.000 contribuyentes: lo bastante grande para que una escritura salga de la memoria.
+void baseGrande(const QString &ruta)
 {
-    CarpetaTemporal dir;
     QStringList codigos;
     for (int i = 0; i < 3000; ++i)
         codigos << QStringLiteral("K%1").arg(i);
-    baseConCodigos(dir.ruta("a.mdb"), codigos).close();
-    int aPadre[2], aHijo[2];
-    ASSERT_EQ(::pipe(aPadre), 0);
-    ASSERT_EQ(::pipe(aHijo), 0);
-    const pid_t pid = hijoEscribiendo(dir.ruta("a.mdb"), aPadre[1], aHijo[0], true);
-    char c;
-    ASSERT_EQ(::read(aPadre[0], &c, 1), 1);
-    ::kill(pid, SIGKILL);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
+    baseConCodigos(ruta, codigos).close();
+}
+
+TEST(Storage, RecordsetAbiertoNoBloqueaAOtroPuesto)
+{
+    CarpetaTemporal dir;
+    Database db = baseConCodigos(dir.ruta("a.mdb"), {"A", "B", "C"});
+    Recordset rs = porCodigo(db);
+    rs.seek(QStringLiteral("="), QStringLiteral("B"));
+    rs.moveNext();
+    Recordset dyn = db.openRecordset(QStringLiteral("SELECT * FROM Contribuyentes"));
+    dyn.moveNext();
+    OtroPuesto otro(dir.ruta("a.mdb"), false);
+    ASSERT_TRUE(otro.listo());
+    EXPECT_TRUE(otro.terminar());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("C"));
+    // Copia de una base abierta en este proceso: por la API de copia, con su contraseña.
+    Database::copyFileConsistent(dir.ruta("a.mdb"), dir.ruta("copia.mdb"));
+    Database copia = Database::open(dir.ruta("copia.mdb"), OpenOptions{kClave});
+    EXPECT_EQ(copia.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 4);
+}
+
+TEST(Storage, GrabacionInterrumpidaDejaLaBaseComoEstaba)
+{
+    CarpetaTemporal dir;
+    baseGrande(dir.ruta("a.mdb"));
+    {
+        OtroPuesto otro(dir.ruta("a.mdb"), true);
+        ASSERT_TRUE(otro.listo());
+        otro.matar();
+    }
     ASSERT_TRUE(QFile::exists(dir.ruta("a.mdb-journal"))); // la escritura llegó al fichero
 
     Database db = Database::open(dir.ruta("a.mdb"), OpenOptions{kClave});
     Recordset rs = db.openRecordset(QStringLiteral("SELECT Count(*) FROM Contribuyentes WHERE Apellido1 LIKE 'Nombre*'"));
     EXPECT_EQ(rs.value(0).toInt(), 3000);
+}
+
+TEST(Storage, CopiaDelFicheroNuncaSaleRotaPorOtraEscritura)
+{
+    CarpetaTemporal dir;
+    baseGrande(dir.ruta("a.mdb"));
+    for (const bool masivo : {false, true}) {
+        QFile::remove(dir.ruta("copia.mdb"));
+        int n = -1;
+        {
+            OtroPuesto otro(dir.ruta("a.mdb"), masivo);
+            ASSERT_TRUE(otro.listo());
+            n = numeroError([&] { Database::copyFileConsistent(dir.ruta("a.mdb"), dir.ruta("copia.mdb")); });
+        }
+        if (masivo) {
+            // El otro proceso ya escribe en el fichero: no se copia a medias.
+            EXPECT_EQ(TipoError(n), 1) << n;
+            EXPECT_FALSE(QFile::exists(dir.ruta("copia.mdb")));
+        } else {
+            // Sus cambios siguen en memoria: la copia es la base confirmada.
+            ASSERT_EQ(n, 0);
+            Database db = Database::open(dir.ruta("copia.mdb"), OpenOptions{kClave});
+            EXPECT_EQ(db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 3000);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,197 @@
+// La capa de almacenamiento frente a las mismas operaciones hechas con las
+// llamadas de SQLCipher a mano, sobre el mismo fichero cifrado.
+#include <benchmark/benchmark.h>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
+#include "core/storage/Collation.h" // la comparación que declaran las columnas
+#include "core/storage/Database.h"
+
+namespace {
+
+const QString kClave = QStringLiteral("clave de la prueba de rendimiento");
+constexpr int kContribuyentes = 10000;
+constexpr int kFilasLiquidacion = 8000;
+
+QString codigo(int i) { return QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')); }
+
+struct Fichero {
+    QTemporaryDir dir;
+    QString ruta;
+    std::vector<QByteArray> codigos; // en orden aleatorio
+
+    Fichero()
+    {
+        ruta = dir.path() + QStringLiteral("/GEN26.MDB");
+        Database db = Database::create(ruta, kClave);
+        TableDef t(QStringLiteral("Contribuyentes"));
+        t.appendField(QStringLiteral("Codigo"), JetType::Text, 9);
+        for (int c = 1; c <= 24; ++c)
+            t.appendField(QStringLiteral("Texto%1").arg(c), JetType::Text, 60);
+        t.appendField(QStringLiteral("Apl4"), JetType::Integer);
+        t.appendField(QStringLiteral("Capital"), JetType::Currency);
+        t.appendIndex(QStringLiteral("Principal")).appendField(QStringLiteral("Codigo"));
+        t.indexes[0].primary = true;
+        db.createTable(t);
+
+        TableDef l(QStringLiteral("Liquidaciones"));
+        l.appendField(QStringLiteral("Codigo"), JetType::Text, 10);
+        l.appendField(QStringLiteral("Modelo"), JetType::Text, 5);
+        l.appendField(QStringLiteral("Tipo"), JetType::Text, 5);
+        l.appendField(QStringLiteral("Hoja"), JetType::Integer);
+        l.appendField(QStringLiteral("IndexCampo"), JetType::Integer);
+        l.appendField(QStringLiteral("TipoCampo"), JetType::Text, 1);
+        l.appendField(QStringLiteral("ValorNume"), JetType::Double);
+        l.appendField(QStringLiteral("ValorAlfa"), JetType::Text, 255);
+        IndexDef &ix = l.appendIndex(QStringLiteral("Principal"));
+        for (const char *f : {"Codigo", "Modelo", "Tipo", "Hoja", "IndexCampo"})
+            ix.appendField(QLatin1String(f));
+        ix.primary = true;
+        db.createTable(l);
+
+        db.beginTrans();
+        Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+        for (int i = 0; i < kContribuyentes; ++i) {
+            rs.addNew();
+            rs.setValue(0, codigo(i));
+            for (int c = 1; c <= 24; ++c)
+                rs.setValue(c, QStringLiteral("Dato %1 del contribuyente %2").arg(c).arg(i));
+            rs.setValue(25, 1);
+            rs.setValue(26, 3000.0 + i);
+            rs.update();
+            codigos.push_back(codigo(i).toUtf8());
+        }
+        db.commitTrans();
+        std::shuffle(codigos.begin(), codigos.end(), std::mt19937(26));
+    }
+};
+
+Fichero &fichero()
+{
+    static Fichero f;
+    return f;
+}
+
+sqlite3 *abrirCrudo()
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichero().ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray k = kClave.toUtf8();
+    sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+    return db;
+}
+
+void BM_SeekCapa(benchmark::State &state)
+{
+    Database db = Database::open(fichero().ruta, OpenOptions{kClave});
+    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("Principal"));
+    size_t i = 0;
+    for (auto _ : state) {
+        rs.seek(QStringLiteral("="), QString::fromLatin1(fichero().codigos[i++ % kContribuyentes]));
+        benchmark::DoNotOptimize(rs.value(1));
+    }
+}
+BENCHMARK(BM_SeekCapa);
+
+void BM_SeekCrudo(benchmark::State &state)
+{
+    sqlite3 *db = abrirCrudo();
+    registerCollation(db);
+    QString cols = QStringLiteral("\"Codigo\"");
+    for (int c = 1; c <= 24; ++c)
+        cols += QStringLiteral(",\"Texto%1\"").arg(c);
+    cols += QStringLiteral(",\"Apl4\",\"Capital\"");
+    const QByteArray sql = (QStringLiteral("SELECT _rowid_,") + cols +
+                            QStringLiteral(" FROM \"Contribuyentes\" WHERE \"Codigo\" = ?1 ORDER BY \"Codigo\",_rowid_ LIMIT 1"))
+                               .toUtf8();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    size_t i = 0;
+    for (auto _ : state) {
+        const QByteArray &c = fichero().codigos[i++ % kContribuyentes];
+        sqlite3_bind_text(st, 1, c.constData(), static_cast<int>(c.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            // Lo mismo que lee la capa: cada columna a su valor.
+            for (int k = 1; k <= 25; ++k)
+                benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, k)),
+                                                           sqlite3_column_bytes(st, k)));
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, 26));
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, 27));
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_SeekCrudo);
+
+void BM_ReescribirLiquidacionesCapa(benchmark::State &state)
+{
+    Database db = Database::open(fichero().ruta, OpenOptions{kClave});
+    for (auto _ : state) {
+        db.beginTrans();
+        db.execute(QStringLiteral("DELETE FROM Liquidaciones WHERE Codigo = ? AND Modelo = ?"),
+                   {QStringLiteral("EB00000001"), QStringLiteral("200E")});
+        Recordset rs = db.openRecordset(QStringLiteral("Liquidaciones"), RecordsetType::Table);
+        for (int n = 0; n < kFilasLiquidacion; ++n) {
+            rs.addNew();
+            rs.setValue(0, QStringLiteral("EB00000001"));
+            rs.setValue(1, QStringLiteral("200E"));
+            rs.setValue(2, QStringLiteral("A"));
+            rs.setValue(3, n / 256 + 1);
+            rs.setValue(4, n % 256);
+            rs.setValue(5, QStringLiteral("N"));
+            rs.setValue(6, n * 1.25);
+            rs.setValue(7, QString());
+            rs.update();
+        }
+        db.commitTrans();
+    }
+}
+BENCHMARK(BM_ReescribirLiquidacionesCapa)->Unit(benchmark::kMillisecond);
+
+void BM_ReescribirLiquidacionesCrudo(benchmark::State &state)
+{
+    sqlite3 *db = abrirCrudo();
+    registerCollation(db);
+    sqlite3_stmt *del = nullptr, *ins = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM Liquidaciones WHERE Codigo = ?1 AND Modelo = ?2", -1, &del, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"Liquidaciones\" (\"Codigo\",\"Modelo\",\"Tipo\",\"Hoja\",\"IndexCampo\","
+                       "\"TipoCampo\",\"ValorNume\",\"ValorAlfa\") VALUES (?,?,?,?,?,?,?,?)",
+                       -1, &ins, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(del, 1, "EB00000001", -1, SQLITE_STATIC);
+        sqlite3_bind_text(del, 2, "200E", -1, SQLITE_STATIC);
+        sqlite3_step(del);
+        sqlite3_reset(del);
+        for (int n = 0; n < kFilasLiquidacion; ++n) {
+            sqlite3_bind_text(ins, 1, "EB00000001", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 2, "200E", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 3, "A", -1, SQLITE_STATIC);
+            sqlite3_bind_int(ins, 4, n / 256 + 1);
+            sqlite3_bind_int(ins, 5, n % 256);
+            sqlite3_bind_text(ins, 6, "N", -1, SQLITE_STATIC);
+            sqlite3_bind_double(ins, 7, n * 1.25);
+            sqlite3_bind_text(ins, 8, "", -1, SQLITE_STATIC);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(del);
+    sqlite3_finalize(ins);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_ReescribirLiquidacionesCrudo)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
