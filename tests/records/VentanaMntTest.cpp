@@ -303,4 +303,32 @@ TEST_F(VentanaMntTest, FocoEnLasCajasYLaListaDesplegable)
     EXPECT_EQ(m_v->Cmp(9)->text(), QStringLiteral("01-01-25"));
 }
 
+TEST_F(VentanaMntTest, PestanasYRespuestaDelSelectorDeMunicipios)
+{
+    VentanaMnt sinPestanas(QStringLiteral("Representantes"));
+    PresentarPantallaMnt(&sinPestanas, QStringLiteral("E"));
+    EXPECT_EQ(sinPestanas.LbZov()->text(), QStringLiteral("EJERCICIO 2026"));
+    VentanaMnt conPestanas(QStringLiteral("IngresoDev"));
+    conPestanas.crearOpciones({}, false, 3);
+    PresentarPantallaMnt(&conPestanas, QStringLiteral("R"));
+    EXPECT_EQ(conPestanas.LbMnt(0)->text(), QStringLiteral("Representantes"));
+    EXPECT_EQ(conPestanas.LbMnt(1)->text(), QStringLiteral("Doc.Ingreso"));
+    EXPECT_EQ(conPestanas.LbMnt(2)->text(), QStringLiteral("210 Tipo Renta"));
+    // Una ventana sin tabla de campos lo dice con su nombre como título.
+    DefinirCampos(&conPestanas);
+    VentanaMnt otra(QStringLiteral("Otra"));
+    DefinirCampos(&otra);
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].texto, QStringLiteral("No existe deficición de campos."));
+    EXPECT_EQ(m_guion->mensajes()[0].titulo, QStringLiteral("Otra"));
+
+    abrir();
+    Estado().RetornoTexto = QStringLiteral("28079;Madrid;Madrid;");
+    PonerValoresCampos(m_v.get(), AsignarMunicipio(QStringLiteral("REP")));
+    EXPECT_EQ(m_v->Cmp(22)->text(), QStringLiteral("28079"));
+    EXPECT_EQ(m_v->Cmp(23)->text(), QStringLiteral("Madrid"));
+    EXPECT_EQ(m_v->Cmp(24)->text(), QStringLiteral("Madrid"));
+    EXPECT_TRUE(Estado().RetornoTexto.isEmpty());
+}
+
 } // namespace
