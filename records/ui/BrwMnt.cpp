@@ -1,5 +1,6 @@
 #include "records/ui/BrwMnt.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -237,7 +238,7 @@ QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &, 
     if (!def) {
         Mensaje m;
         m.texto = tipo + QStringLiteral(" no tiene definido el Brw");
-        m.titulo = QStringLiteral("Zov");
+        m.titulo = QCoreApplication::applicationName();
         m.icono = Icono::Ninguno;
         dialogos().mensaje(m);
         return {};
