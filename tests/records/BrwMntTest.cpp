@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -13,6 +14,7 @@
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
+#include "core/plataforma/Escritorio.h"
 #include "records/support/BasePrueba.h"
 #include "records/ui/BrwMnt.h"
 #include "records/ui/CamposMnt.h"
@@ -269,6 +271,42 @@ TEST_F(BrwMntTest, VentanaDeSociedadesBuscaPorCodigoYGrabaLasAplicaciones)
     HabilitarCampos(&v, false);
     EXPECT_FALSE(v.ChInterviene(4)->isChecked());
     EXPECT_FALSE(v.Cmp(0)->isEnabled());
+    EXPECT_TRUE(m_guion->mensajes().empty());
+}
+
+// Un escritorio que anota lo que se le pide abrir.
+class EscritorioAnota final : public Escritorio {
+public:
+    std::vector<QUrl> *abiertos;
+    explicit EscritorioAnota(std::vector<QUrl> *a) : abiertos(a) {}
+    bool abrir(const QUrl &u) override
+    {
+        abiertos->push_back(u);
+        return true;
+    }
+    int ejecutarYEsperar(const QString &, const QStringList &, int) override { return 0; }
+    bool iniciar(const QString &, const QStringList &) override { return true; }
+};
+
+TEST_F(BrwMntTest, ExportaLaRejillaAUnaHoja)
+{
+    qputenv("TMPDIR", m_dir.ruta().toUtf8());
+    std::vector<QUrl> abiertos;
+    instalarEscritorio(std::make_unique<EscritorioAnota>(&abiertos));
+    QString pista;
+    llamar(QStringLiteral("EntradaDatos"), QStringLiteral("B"), [&](BrwMnt &b) {
+        pista = b.pista()->text();
+        b.ExportarExcel();
+        EXPECT_EQ(b.pista()->text(), pista);
+        EXPECT_EQ(b.filaActual(), 0);
+        b.reject();
+    });
+    instalarEscritorio(nullptr);
+    qunsetenv("TMPDIR");
+    EXPECT_EQ(pista, QStringLiteral(" Seleccione con el ratón la cabecera de una columna para ordenarla."));
+    ASSERT_EQ(abiertos.size(), 1u);
+    EXPECT_TRUE(abiertos[0].toLocalFile().endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(QFile::exists(abiertos[0].toLocalFile()));
     EXPECT_TRUE(m_guion->mensajes().empty());
 }
 
