@@ -36,6 +36,43 @@ int TipoFichaDeFormulario(const QString &ventana)
     return -1;
 }
 
+QList<QPair<QString, QVariant>> ValoresNuevoRegistro(const QString &ventana)
+{
+    if (ventana == QLatin1String("Representantes"))
+        return {{QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
+                {QStringLiteral("Clase"), QStringLiteral("2-Representante")},
+                {QStringLiteral("Representante"), QStringLiteral("No")},
+                {QStringLiteral("ParticipacionB1"), QStringLiteral("No")},
+                {QStringLiteral("ParticipacionB2"), QStringLiteral("No")}};
+    if (ventana == QLatin1String("TipoRenta210"))
+        return {{QStringLiteral("TipoRenta"), QStringLiteral("210 I")},
+                {QStringLiteral("Clase"), QStringLiteral("02-Rentas imputadas de inmuebles urbanos y/o rústicos")},
+                {QStringLiteral("Periodo"), QStringLiteral("0A")},
+                {QStringLiteral("Agrupacion"), QStringLiteral("No")},
+                {QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
+                {QStringLiteral("TipoGravamen"), 24},
+                {QStringLiteral("Revisado"), QStringLiteral("No")}};
+    return {};
+}
+
+QList<QPair<QString, QVariant>> ValoresNuevoContribuyente()
+{
+    return {{QStringLiteral("IvaTrimestre4"), QStringLiteral("C")},
+            {QStringLiteral("Siglas"), QStringLiteral("CL")},
+            {QStringLiteral("SociedadCivil"), QStringLiteral("No")},
+            {QStringLiteral("CuentaCorrienteTributaria"), QStringLiteral("No")},
+            {QStringLiteral("Moneda"), QStringLiteral("E")},
+            {QStringLiteral("GravamenSociedades"), QStringLiteral("01-Carácter general")},
+            {QStringLiteral("Apl4"), 1}};
+}
+
+void PonerValores(Recordset &rs, const QList<QPair<QString, QVariant>> &valores)
+{
+    for (const auto &[columna, valor] : valores)
+        if (rs.fieldIndex(columna) >= 0)
+            rs.setValue(columna, valor);
+}
+
 std::optional<AccionMnt> AccionTeclaMnt(int tecla, Qt::KeyboardModifiers mods)
 {
     const Qt::KeyboardModifiers teclas = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);

@@ -67,26 +67,6 @@ bool Paso(const QString &rutina, const QString &fichero, const std::function<voi
 
 bool HayFilas(const Recordset &rs) { return rs.isOpen() && rs.recordCount() > 0; }
 
-// Los valores de una fila nueva de cada ventana relacionada.
-QList<QPair<QString, QVariant>> ValoresNuevos(const QString &ventana)
-{
-    if (ventana == QLatin1String("Representantes"))
-        return {{QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
-                {QStringLiteral("Clase"), QStringLiteral("2-Representante")},
-                {QStringLiteral("Representante"), QStringLiteral("No")},
-                {QStringLiteral("ParticipacionB1"), QStringLiteral("No")},
-                {QStringLiteral("ParticipacionB2"), QStringLiteral("No")}};
-    if (ventana == QLatin1String("TipoRenta210"))
-        return {{QStringLiteral("TipoRenta"), QStringLiteral("210 I")},
-                {QStringLiteral("Clase"), QStringLiteral("02-Rentas imputadas de inmuebles urbanos y/o rústicos")},
-                {QStringLiteral("Periodo"), QStringLiteral("0A")},
-                {QStringLiteral("Agrupacion"), QStringLiteral("No")},
-                {QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
-                {QStringLiteral("TipoGravamen"), 24},
-                {QStringLiteral("Revisado"), QStringLiteral("No")}};
-    return {};
-}
-
 bool IgualJet(const QVariant &a, const QString &b)
 {
     return compareNoCaseEs(a.toString(), b) == 0;
@@ -208,9 +188,7 @@ int RegNuevoD(VentanaMnt *v, const QString &codigoPropietario)
         try {
             rs.setValue(QStringLiteral("Codigo"), codigoPropietario);
             IniCampos(rs);
-            for (const auto &[columna, valor] : ValoresNuevos(v->nombre()))
-                if (rs.fieldIndex(columna) >= 0)
-                    rs.setValue(columna, valor);
+            PonerValores(rs, ValoresNuevoRegistro(v->nombre()));
             rs.update();
         } catch (...) {
             if (rs.editMode() != EditMode::None)

@@ -8,6 +8,7 @@
 #include "records/DefinicionCampo.h"
 #include "records/DefinicionesCampos.h"
 #include "records/ListaValores.h"
+#include "records/OperacionesRegistro.h"
 #include "records/TransferenciaCampo.h"
 
 namespace {
@@ -184,6 +185,20 @@ TEST(DefinicionesCampos, TablasDeLasCincoVentanas)
     });
     ASSERT_NE(gravamen, sociedades.end());
     EXPECT_EQ(TextoDeValor(gravamen->lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
+}
+
+TEST(DefinicionesCampos, ValoresDeUnContribuyenteNuevo)
+{
+    const auto valores = ValoresNuevoContribuyente();
+    ASSERT_EQ(valores.size(), 7);
+    // El gravamen por defecto es el código "01" de su lista y se enseña como tal.
+    const QString gravamen = Spec("GRAVAMENSOC", 7);
+    for (const auto &[columna, valor] : valores)
+        if (columna == QLatin1String("GravamenSociedades")) {
+            EXPECT_EQ(TextoDeValor(gravamen, valor.toString()), QStringLiteral("Carácter general"));
+        }
+    EXPECT_EQ(valores.last(), (QPair<QString, QVariant>{QStringLiteral("Apl4"), 1}));
+    EXPECT_TRUE(ValoresNuevoRegistro(QStringLiteral("IngresoDev")).isEmpty());
 }
 
 } // namespace
