@@ -4,7 +4,8 @@
 #include "core/Dialogos.h"
 #include "core/TratarError.h"
 
-namespace {
+namespace
+{
 const QString kModulo = QStringLiteral("Rutinas de Mantenimiento");
 }
 
@@ -78,29 +79,41 @@ std::optional<AccionMnt> AccionTeclaMnt(int tecla, Qt::KeyboardModifiers mods)
     const Qt::KeyboardModifiers teclas = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (teclas == Qt::ControlModifier) {
         switch (tecla) {
-        case Qt::Key_A: return AccionMnt{false, 6};
-        case Qt::Key_B: return AccionMnt{true, 2};
-        case Qt::Key_E: return AccionMnt{false, 1};
-        case Qt::Key_F: return AccionMnt{false, 4};
-        case Qt::Key_G: return AccionMnt{false, 2};
-        case Qt::Key_N: return AccionMnt{false, 3};
-        default: break;
+        case Qt::Key_A:
+            return AccionMnt{false, 6};
+        case Qt::Key_B:
+            return AccionMnt{true, 2};
+        case Qt::Key_E:
+            return AccionMnt{false, 1};
+        case Qt::Key_F:
+            return AccionMnt{false, 4};
+        case Qt::Key_G:
+            return AccionMnt{false, 2};
+        case Qt::Key_N:
+            return AccionMnt{false, 3};
+        default:
+            break;
         }
     }
     switch (tecla) {
-    case Qt::Key_F5: return AccionMnt{true, 0};
-    case Qt::Key_F6: return AccionMnt{true, 1};
-    case Qt::Key_F7: return AccionMnt{true, 3};
-    case Qt::Key_F8: return AccionMnt{true, 4};
-    default: return std::nullopt;
+    case Qt::Key_F5:
+        return AccionMnt{true, 0};
+    case Qt::Key_F6:
+        return AccionMnt{true, 1};
+    case Qt::Key_F7:
+        return AccionMnt{true, 3};
+    case Qt::Key_F8:
+        return AccionMnt{true, 4};
+    default:
+        return std::nullopt;
     }
 }
 
 int NumContri()
 {
     try {
-        Recordset rs = BDGeneral().openRecordset(
-            QStringLiteral("SELECT Codigo FROM Contribuyentes WHERE Apl4 = 1"), RecordsetType::Snapshot, {}, true);
+        Recordset rs = BDGeneral().openRecordset(QStringLiteral("SELECT Codigo FROM Contribuyentes WHERE Apl4 = 1"),
+                                                 RecordsetType::Snapshot, {}, true);
         if (rs.recordCount() == 0)
             return 0;
         rs.moveLast();
@@ -134,5 +147,6 @@ QString LeerApellido1(const Recordset &rs)
 
 void OpcionNoDisponible()
 {
-    MsgInformacion(QStringLiteral("Esta opción no está disponible en estos momentos."), QStringLiteral("Zov Información"));
+    MsgInformacion(QStringLiteral("Esta opción no está disponible en estos momentos."),
+                   QStringLiteral("Zov Información"));
 }

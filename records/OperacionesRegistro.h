@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <Qt>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <Qt>
+#include <optional>
 
 class Recordset;
 

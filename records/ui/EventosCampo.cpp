@@ -10,18 +10,22 @@
 #include "core/ui/FiltrosCampo.h"
 #include "records/DefinicionCampo.h"
 #include "records/ui/CamposMnt.h"
-#include "records/ui/VentanaComun.h"
 #include "records/ui/OperacionesMnt.h"
+#include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 QString TagDe(const QLineEdit *caja)
 {
     return caja->property(kPropiedadTag).toString();
 }
 
-int Pixeles(int twips) { return TwipsAPixeles(twips); }
+int Pixeles(int twips)
+{
+    return TwipsAPixeles(twips);
+}
 
 bool EnColorFallo(const QLineEdit *caja)
 {

@@ -11,7 +11,8 @@
 #include "records/OperacionesRegistro.h"
 #include "records/TransferenciaCampo.h"
 
-namespace {
+namespace
+{
 
 QString Spec(const char *lista, int filas)
 {
@@ -21,9 +22,12 @@ QString Spec(const char *lista, int filas)
 
 TEST(DefinicionCampo, LongitudMaximaPorLetra)
 {
-    const struct { const char *formato; std::optional<int> largo; } casos[] = {
-        {"D1102", 14}, {"D0202", 5}, {"D0302", 6}, {"S1102", 14}, {"n04  ", 4}, {"N09  ", 9},
-        {"F10  ", 10}, {"A40  ", 40}, {"M20  ", 0}, {"LA2  ", 0},  {"X05  ", std::nullopt},
+    const struct {
+        const char *formato;
+        std::optional<int> largo;
+    } casos[] = {
+        {"D1102", 14}, {"D0202", 5}, {"D0302", 6}, {"S1102", 14},           {"n04  ", 4}, {"N09  ", 9}, {"F10  ", 10},
+        {"A40  ", 40}, {"M20  ", 0}, {"LA2  ", 0}, {"X05  ", std::nullopt},
     };
     for (const auto &c : casos)
         EXPECT_EQ(LongitudMaxima(QLatin1String(c.formato)), c.largo) << c.formato;
@@ -37,9 +41,8 @@ TEST(DefinicionCampo, EspecificacionDeLista)
     EXPECT_EQ(FilasLista(tipoEjer), 3);
     EXPECT_EQ(AnchoLista(tipoEjer), -1);
     EXPECT_EQ(AnchoLista(QStringLiteral("300002a|b")), 3000);
-    EXPECT_EQ(TextosLista(tipoEjer),
-              (QStringList{QStringLiteral("Año natural"), QStringLiteral("No año natural"),
-                           QStringLiteral("Inferior a 12 meses")}));
+    EXPECT_EQ(TextosLista(tipoEjer), (QStringList{QStringLiteral("Año natural"), QStringLiteral("No año natural"),
+                                                  QStringLiteral("Inferior a 12 meses")}));
     EXPECT_EQ(TextoDeValor(tipoEjer, QStringLiteral("3-Inferior a 2 meses")), QStringLiteral("Inferior a 12 meses"));
     EXPECT_EQ(ValorDeTexto(tipoEjer, QStringLiteral("Inferior a 12 meses")), QStringLiteral("3-Inferior a 2 meses"));
     EXPECT_EQ(TextoDeValor(tipoEjer, QStringLiteral("9-Otro")), QString());
@@ -74,9 +77,8 @@ TEST(ListaValores, CatalogoExacto)
     ASSERT_EQ(clases.size(), 33);
     EXPECT_FALSE(clases.join(QLatin1Char('|')).contains(QStringLiteral("|31-")));
     EXPECT_EQ(clases.at(30), QStringLiteral("32-Solicitud devolución Propiedad Intelectual"));
-    EXPECT_EQ(TextosLista(Spec("TIPORENTA", 4)),
-              (QStringList{QStringLiteral("210 I"), QStringLiteral("210 R"), QStringLiteral("210 G"),
-                           QStringLiteral("210 H")}));
+    EXPECT_EQ(TextosLista(Spec("TIPORENTA", 4)), (QStringList{QStringLiteral("210 I"), QStringLiteral("210 R"),
+                                                              QStringLiteral("210 G"), QStringLiteral("210 H")}));
     EXPECT_TRUE(guion->mensajes().empty());
 
     EXPECT_EQ(ListaValores(QStringLiteral("colores")), QString());
@@ -88,7 +90,11 @@ TEST(ListaValores, CatalogoExacto)
 TEST(TransferenciaCampo, CargaDeValores)
 {
     const QString tipoEjer = QStringLiteral("LA1  ") + Spec("TIPOEJER", 3);
-    const struct { QString tag; QVariant valor; std::optional<QString> texto; } casos[] = {
+    const struct {
+        QString tag;
+        QVariant valor;
+        std::optional<QString> texto;
+    } casos[] = {
         {QStringLiteral("D1102"), QVariant(), QStringLiteral("0")},
         {QStringLiteral("D1102"), 1234.5, QStringLiteral("1.234,50")},
         {QStringLiteral("D0302"), -0.5, QStringLiteral("-0,50")},
@@ -111,16 +117,26 @@ TEST(TransferenciaCampo, CargaDeValores)
 
 TEST(TransferenciaCampo, FormaAlTomarYDejarElFoco)
 {
-    const struct { const char *tag, *texto; bool miles; const char *resultado; } casos[] = {
-        {"D1102", "1.234,50", false, "1234,50"}, {"D1102", "1234,5", true, "1.234,50"},
-        {"D1102", "", false, "0,00"},            {"D1102", "", true, "0,00"},
-        {"D0202", "0", true, "0,00"},            {"N09  ", "1.234", false, "1234"},
-        {"N09  ", "1234", true, "1.234"},        {"N09  ", "", false, "0"},
-        {"S0302", "12", true, "12,00"},          {"A40  ", "1234", true, "1234"},
+    const struct {
+        const char *tag, *texto;
+        bool miles;
+        const char *resultado;
+    } casos[] = {
+        {"D1102", "1.234,50", false, "1234,50"},
+        {"D1102", "1234,5", true, "1.234,50"},
+        {"D1102", "", false, "0,00"},
+        {"D1102", "", true, "0,00"},
+        {"D0202", "0", true, "0,00"},
+        {"N09  ", "1.234", false, "1234"},
+        {"N09  ", "1234", true, "1.234"},
+        {"N09  ", "", false, "0"},
+        {"S0302", "12", true, "12,00"},
+        {"A40  ", "1234", true, "1234"},
         {"D1102", "abc", true, "abc"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(FormatearNumero(QLatin1String(c.tag), QString::fromUtf8(c.texto), c.miles), QString::fromUtf8(c.resultado))
+        EXPECT_EQ(FormatearNumero(QLatin1String(c.tag), QString::fromUtf8(c.texto), c.miles),
+                  QString::fromUtf8(c.resultado))
             << c.tag << " " << c.texto;
 }
 
@@ -147,7 +163,10 @@ TEST(TransferenciaCampo, ValorQueSeGuarda)
 TEST(DefinicionesCampos, TablasDeLasCincoVentanas)
 {
     GuionInstalado guion;
-    const struct { const char *ventana; int campos; } casos[] = {
+    const struct {
+        const char *ventana;
+        int campos;
+    } casos[] = {
         {"EntradaDatos", 41}, {"EntradaDatosNR", 47}, {"Representantes", 34}, {"TipoRenta210", 65}, {"IngresoDev", 16},
     };
     for (const auto &c : casos) {
