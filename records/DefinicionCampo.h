@@ -46,8 +46,8 @@ QString ListaDeTag(const QString &tag);
 // n letras: ",mid([" + columna + "]," + (n + 2) + ") as v" + columna.
 QString ExpresionMid(const QString &columna, int n);
 
-// --- La especificación de una lista ("****03" + pares) ---
-// Cierto si la especificación tiene lista.
+// --- La descripción de una lista ("****03" + pares) ---
+// Cierto si la descripción tiene lista.
 bool TieneLista(const QString &lista);
 // Filas que enseña el desplegable (caracteres 5 y 6).
 int FilasLista(const QString &lista);

@@ -5,7 +5,7 @@
 namespace
 {
 
-// La especificación de lista con el ancho de la caja y las filas del desplegable.
+// La descripción de lista con el ancho de la caja y las filas del desplegable.
 QString Lista(const char *nombre, int filas)
 {
     return QStringLiteral("****") + QString::number(filas).rightJustified(2, QLatin1Char('0')) +

@@ -14,7 +14,7 @@
 namespace
 {
 
-QString Spec(const char *lista, int filas)
+QString Lista(const char *lista, int filas)
 {
     return QStringLiteral("****") + QString::number(filas).rightJustified(2, QLatin1Char('0')) +
            ListaValores(QLatin1String(lista));
@@ -33,9 +33,9 @@ TEST(DefinicionCampo, LongitudMaximaPorLetra)
         EXPECT_EQ(LongitudMaxima(QLatin1String(c.formato)), c.largo) << c.formato;
 }
 
-TEST(DefinicionCampo, EspecificacionDeLista)
+TEST(DefinicionCampo, DescripcionDeLista)
 {
-    const QString tipoEjer = Spec("TIPOEJER", 3);
+    const QString tipoEjer = Lista("TIPOEJER", 3);
     EXPECT_TRUE(TieneLista(tipoEjer));
     EXPECT_FALSE(TieneLista(kSinLista));
     EXPECT_EQ(FilasLista(tipoEjer), 3);
@@ -57,28 +57,28 @@ TEST(ListaValores, CatalogoExacto)
     EXPECT_EQ(ListaValores(QStringLiteral("sino")), QStringLiteral("No|No|Sí|Sí"));
     EXPECT_EQ(ListaValores(QStringLiteral("Moneda")), QStringLiteral("Pesetas|P|Euros|E"));
     // El primer texto de DEVOLUCION es un blanco y se guarda ".".
-    EXPECT_EQ(ValorDeTexto(Spec("DEVOLUCION", 3), QStringLiteral(" ")), QStringLiteral("."));
-    EXPECT_EQ(ValorDeTexto(Spec("CLASEREPRE", 4), QStringLiteral("Otras participaciones")),
+    EXPECT_EQ(ValorDeTexto(Lista("DEVOLUCION", 3), QStringLiteral(" ")), QStringLiteral("."));
+    EXPECT_EQ(ValorDeTexto(Lista("CLASEREPRE", 4), QStringLiteral("Otras participaciones")),
               QStringLiteral("3-participaciones"));
     // GRAVAMENSOC lleva el 06 antes que el 05.
-    const QStringList gravamen = TextosLista(Spec("GRAVAMENSOC", 7));
+    const QStringList gravamen = TextosLista(Lista("GRAVAMENSOC", 7));
     ASSERT_EQ(gravamen.size(), 7);
     EXPECT_EQ(gravamen.at(4), QStringLiteral("Creación empleo"));
     EXPECT_EQ(gravamen.at(5), QStringLiteral("Resto entidades"));
     // Las divisas y las clases se guardan como se muestran.
-    const QString divisas = Spec("DIVISA_NR", 10);
+    const QString divisas = Lista("DIVISA_NR", 10);
     const QStringList textos = TextosLista(divisas);
     ASSERT_EQ(textos.size(), 13);
     for (const QString &t : textos)
         EXPECT_EQ(ValorDeTexto(divisas, t), t);
     EXPECT_TRUE(textos.contains(QStringLiteral("554-Dólar neozelandés")));
     EXPECT_EQ(textos.last(), QStringLiteral("999-Otras monedas"));
-    const QStringList clases = TextosLista(Spec("CLASE210", 28));
+    const QStringList clases = TextosLista(Lista("CLASE210", 28));
     ASSERT_EQ(clases.size(), 33);
     EXPECT_FALSE(clases.join(QLatin1Char('|')).contains(QStringLiteral("|31-")));
     EXPECT_EQ(clases.at(30), QStringLiteral("32-Solicitud devolución Propiedad Intelectual"));
-    EXPECT_EQ(TextosLista(Spec("TIPORENTA", 4)), (QStringList{QStringLiteral("210 I"), QStringLiteral("210 R"),
-                                                              QStringLiteral("210 G"), QStringLiteral("210 H")}));
+    EXPECT_EQ(TextosLista(Lista("TIPORENTA", 4)), (QStringList{QStringLiteral("210 I"), QStringLiteral("210 R"),
+                                                               QStringLiteral("210 G"), QStringLiteral("210 H")}));
     EXPECT_TRUE(guion->mensajes().empty());
 
     EXPECT_EQ(ListaValores(QStringLiteral("colores")), QString());
@@ -89,7 +89,7 @@ TEST(ListaValores, CatalogoExacto)
 
 TEST(TransferenciaCampo, CargaDeValores)
 {
-    const QString tipoEjer = QStringLiteral("LA1  ") + Spec("TIPOEJER", 3);
+    const QString tipoEjer = QStringLiteral("LA1  ") + Lista("TIPOEJER", 3);
     const struct {
         QString tag;
         QVariant valor;
@@ -153,7 +153,7 @@ TEST(TransferenciaCampo, ValorQueSeGuarda)
               Importe::desdeDouble(12));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("D1102"), QStringLiteral("12x")).estado, E::NoNumerico);
     EXPECT_EQ(ValorDeCampo(QStringLiteral("X05  "), QStringLiteral("1")).estado, E::Ignorar);
-    const QString sino = Spec("SINO", 2);
+    const QString sino = Lista("SINO", 2);
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LA2  ") + sino, QStringLiteral("Sí")).valor, QVariant(QStringLiteral("Sí")));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LA2  ") + sino, QString()).valor, QVariant(QString()));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LN1  ****02Uno|1|Dos|2"), QStringLiteral("Dos")).valor, QVariant(2));
@@ -211,7 +211,7 @@ TEST(DefinicionesCampos, ValoresDeUnContribuyenteNuevo)
     const auto valores = ValoresNuevoContribuyente();
     ASSERT_EQ(valores.size(), 7);
     // El gravamen por defecto es el código "01" de su lista y se enseña como tal.
-    const QString gravamen = Spec("GRAVAMENSOC", 7);
+    const QString gravamen = Lista("GRAVAMENSOC", 7);
     for (const auto &[columna, valor] : valores)
         if (columna == QLatin1String("GravamenSociedades")) {
             EXPECT_EQ(TextoDeValor(gravamen, valor.toString()), QStringLiteral("Carácter general"));
