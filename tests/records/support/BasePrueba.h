@@ -12,9 +12,3 @@
 Database CrearBasePrueba(const QString &ruta);
 // Añade una fila con los valores dados por columna.
 void AnadirFila(Database &db, const QString &tabla, const QList<QPair<QString, QVariant>> &valores);
-
-// Los textos en los mensajes de las pruebas.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
