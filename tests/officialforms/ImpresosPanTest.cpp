@@ -485,3 +485,65 @@ TEST(ImpresosPan, CapturaDeUnImpresoConValores)
     const QString png = QDir::current().absoluteFilePath(QStringLiteral("ImpresosPanCaptura.png"));
     EXPECT_TRUE(w.grab().save(png));
 }
+
+TEST(ImpresosPan, TeclasYFiltrosDelEditorPorTipoDeCampo)
+{
+    VentanaPrueba v;
+    v.campo(1, 1, "P");
+    v.campo(1, 2, "N", QStringLiteral("D=%01001N0,25"));
+    v.campo(1, 3, "A", QStringLiteral("D=T"), 1);
+    v.campo(1, 4, "L");
+    v.campo(1, 5, "n").Ayuda = QStringLiteral("Número de hijos\r\nsin contar al titular\r\n");
+    v.imagen(1, QStringLiteral("A"));
+    ImpresosPan &w = v.abrir(QStringLiteral("A200"));
+    QLineEdit *ed = w.editorEnUso();
+    ASSERT_EQ(ed->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(ed->selectedText(), QStringLiteral("0,00"));
+    QTest::keyClick(ed, Qt::Key_Comma); // sobre "0,00" seleccionado: se traga
+    EXPECT_EQ(ed->text(), QStringLiteral("0,00"));
+    ed->selectAll();
+    QTest::keyClicks(ed, QStringLiteral("12."));
+    EXPECT_EQ(ed->text(), QStringLiteral("12,"));
+
+    QTest::keyClick(ed, Qt::Key_Down); // al porcentaje: teclear una cifra lo marca como tecleado
+    ASSERT_EQ(w.huecoActual(), 1);
+    QTest::keyClicks(w.editorEnUso(), QStringLiteral("5"));
+    EXPECT_EQ(w.impreso()->campo(1, 2)->ValorAlfa, QStringLiteral("F"));
+    EXPECT_DOUBLE_EQ(w.impreso()->campo(1, 2)->ValorNume, 5.0);
+
+    QTest::keyClick(w.editorEnUso(), Qt::Key_Down); // texto con fórmula y una sola letra: "A"
+    ed = w.editorEnUso();
+    ASSERT_EQ(ed->objectName(), QStringLiteral("Cmp1"));
+    ASSERT_EQ(ed->text(), QStringLiteral("A"));
+    ed->setCursorPosition(1);
+    QTest::keyClick(ed, Qt::Key_7); // no cabe: la marca de tecleado no se pone en un texto
+    EXPECT_EQ(w.impreso()->campo(1, 3)->ValorAlfa, QStringLiteral("A"));
+
+    QTest::keyClick(ed, Qt::Key_Down); // "L": ninguna tecla cambia el texto
+    ed = w.editorEnUso();
+    const QString antes = ed->text();
+    QTest::keyClicks(ed, QStringLiteral("9x,"));
+    EXPECT_EQ(ed->text(), antes);
+
+    QTest::keyClick(ed, Qt::Key_Down); // "n": sólo cifras; muestra su ayuda
+    ed = w.editorEnUso();
+    ed->selectAll();
+    QTest::keyClicks(ed, QStringLiteral("3a,-4"));
+    EXPECT_EQ(ed->text(), QStringLiteral("34"));
+    auto *ayuda = w.findChild<QFrame *>(QStringLiteral("pcAyuda"));
+    ASSERT_TRUE(ayuda->isVisible());
+    EXPECT_TRUE(
+        w.findChild<QLabel *>(QStringLiteral("lbInfo"))->text().startsWith(QStringLiteral("Número de hijos\n")));
+    EXPECT_EQ(ayuda->height(), 1200 / 15);
+
+    // Inicio y Fin sin Control no mueven de campo; con Control, al primero y al último.
+    QTest::keyClick(ed, Qt::Key_Home);
+    EXPECT_EQ(w.huecoActual(), 4);
+    QTest::keyClick(ed, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.huecoActual(), 0);
+    EXPECT_FALSE(ayuda->isVisible());
+    QTest::keyClick(w.editorEnUso(), Qt::Key_End);
+    EXPECT_EQ(w.huecoActual(), 0);
+    QTest::keyClick(w.editorEnUso(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.huecoActual(), 4);
+}
