@@ -1,6 +1,7 @@
 #include "officialforms/ui/HojaPantalla.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 HojaPantalla::HojaPantalla(QWidget *padre) : QWidget(padre)
@@ -8,10 +9,10 @@ HojaPantalla::HojaPantalla(QWidget *padre) : QWidget(padre)
     setObjectName(QStringLiteral("PcFondo"));
 }
 
-void HojaPantalla::paintEvent(QPaintEvent *)
+void HojaPantalla::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
-    p.drawImage(0, 0, imagen);
+    p.drawImage(e->rect(), imagen, e->rect());
 }
 
 void HojaPantalla::mouseReleaseEvent(QMouseEvent *e)
