@@ -150,7 +150,6 @@ void ImpresosPan::crearControles()
     barra->addWidget(m_lbPag, 1);
     barra->addStretch();
     barra->addWidget(m_lbCod);
-    barra->addSpacing(Px(500) - 100 > 0 ? Px(500) - 100 : 0);
     raiz->addWidget(m_pcMsg);
 
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

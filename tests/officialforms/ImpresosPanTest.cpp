@@ -547,3 +547,64 @@ TEST(ImpresosPan, TeclasYFiltrosDelEditorPorTipoDeCampo)
     QTest::keyClick(w.editorEnUso(), Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(w.huecoActual(), 4);
 }
+
+TEST(ImpresosPan, SalidaDelImpresoConSusComprobaciones)
+{
+    VentanaPrueba v;
+    v.campo(1, 1, "N");
+    v.campo(31, 1, "A");
+    v.campo(31, 81, "A");
+    v.imagen(1, QStringLiteral("A"));
+    QString tag, parametros;
+    ServiciosImpresosPan s;
+    s.abrirImprimir = [&](const QString &t, const QString &p) {
+        tag = t;
+        parametros = p;
+    };
+    ImpresosPan &w = v.abrir(QStringLiteral("A200"), s);
+    w.OpImprimir();
+    ASSERT_EQ(v.guion->mensajes().size(), 1u);
+    EXPECT_EQ(v.guion->mensajes()[0].texto,
+              QStringLiteral("Debe rellenar los datos de los representantes antes de presentar la declaracion"));
+    EXPECT_EQ(v.guion->mensajes()[0].icono, Icono::Ninguno);
+    EXPECT_TRUE(tag.isEmpty());
+    w.impreso()->campo(31, 81)->ValorAlfa = QStringLiteral("Ana");
+    w.OpImprimir();
+    EXPECT_EQ(tag, QStringLiteral("EC1"));
+    EXPECT_EQ(parametros, QStringLiteral("A,200,E,1"));
+
+    // El 202 se graba antes; sin tipo de gravamen no se abre la salida.
+    VentanaPrueba u(QStringLiteral("202"), QStringLiteral("1"));
+    u.campo(1, 33, "P");
+    u.imagen(1, QStringLiteral("1"));
+    u.respuestaCodigo = QStringLiteral("E,3,C1");
+    tag.clear();
+    ImpresosPan &w2 = u.abrir(QStringLiteral("T202"), s);
+    w2.OpImprimir();
+    EXPECT_TRUE(tag.isEmpty());
+    w2.impreso()->campo(1, 33)->ValorNume = 25;
+    w2.OpImprimir();
+    EXPECT_EQ(parametros, QStringLiteral("3,202,E,1"));
+    EXPECT_EQ(u.filas(QStringLiteral("Tipo = '3'")), 1);
+}
+
+TEST(ImpresosPan, CambioDeCodigoSinGrabarCargaElNuevoSinCambios)
+{
+    VentanaPrueba v;
+    TresHojas(v);
+    v.fuente.contribuyentes[QStringLiteral("C2")] = {};
+    GrabarLiquidaciones(v.fuente.bd, QStringLiteral("EC2"), QStringLiteral("200E"), QStringLiteral("A"),
+                        {{QStringLiteral("EC2"), QStringLiteral("200E"), QStringLiteral("A"), 2, 1, QStringLiteral("N"),
+                          42, QString()}});
+    ImpresosPan &w = v.abrir(QStringLiteral("A200"));
+    QTest::keyClicks(w.editorEnUso(), QStringLiteral("ACME"));
+    v.respuestaCodigo = QStringLiteral("E,A,c2");
+    v.guion->responder(Respuesta::No);
+    w.OpCambioCodigo();
+    EXPECT_EQ(v.guion->mensajes()[0].texto, QStringLiteral("¿Grabar los cambios realizados?"));
+    EXPECT_EQ(v.guion->mensajes()[0].titulo, QStringLiteral("Cambio de Código"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LbCod"))->text(), QStringLiteral("Código  C2"));
+    EXPECT_DOUBLE_EQ(w.impreso()->campo(2, 1)->ValorNume, 42.0);
+    EXPECT_EQ(w.cambiado(), 0);
+    EXPECT_EQ(v.filas(QStringLiteral("Codigo = 'EC1'")), 0);
+}
