@@ -172,13 +172,14 @@ void ImpresosPan::textoCambiado(QLineEdit *caja)
     if (m_escribiendo || !caja->isVisible() || !campoActual())
         return;
     m_cambiado = -1;
+    if (m_pcFondo->imagen.isNull()) {
+        m_impreso->CambioDelEditor(m_hoja, m_hueco, caja->text());
+        return;
+    }
     QPainter p(&m_pcFondo->imagen);
-    QPainter *destino = m_pcFondo->imagen.isNull() ? nullptr : &p;
-    if (destino)
-        p.setFont(FuenteHoja());
-    m_impreso->CambioDelEditor(m_hoja, m_hueco, caja->text(), destino, m_x, m_y);
-    if (destino)
-        p.end();
+    p.setFont(FuenteHoja());
+    m_impreso->CambioDelEditor(m_hoja, m_hueco, caja->text(), &p, m_x, m_y);
+    p.end();
     m_pcFondo->update();
 }
 
