@@ -42,7 +42,9 @@ QString tituloAplicacion()
     return t.isEmpty() ? QStringLiteral("Velmora") : t;
 }
 
-void guardarContrasena(const QString &clave)
+// Guarda la contraseña en el fichero de configuración; false si no quedó
+// escrita (carpeta sin permiso, fichero que no es de texto...).
+bool guardarContrasena(const QString &clave)
 {
     // Se protege antes de escribir la clave, para que nunca esté en un fichero que otros puedan leer.
     const QString ruta = RutaIni(Estado().FicheroIni);
@@ -53,8 +55,11 @@ void guardarContrasena(const QString &clave)
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     ProtegerIni(Estado().FicheroIni);
-    GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), clave);
+    const bool grabada =
+        GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), clave);
     ProtegerIni(Estado().FicheroIni);
+    return grabada &&
+           LeerIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena)) == clave;
 }
 
 QString rutaEjercicio(const QString &carpeta)
@@ -81,7 +86,7 @@ Database abrirConClave(const QString &ruta)
                 throw;
             try {
                 Database db = Database::open(ruta, OpenOptions{*texto, false, {}});
-                guardarContrasena(*texto);
+                guardarContrasena(*texto); // si no queda guardada, se volverá a pedir
                 if (BDTemporal().isOpen())
                     BDTemporal().setLinkKey(*texto); // su vínculo al plan contable usa la misma
                 return db;
@@ -115,7 +120,11 @@ QString ContrasenaBasesDatos(bool crear)
         static const char kSimbolos[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
         for (int i = 0; i < 32; ++i)
             clave += QLatin1Char(kSimbolos[QRandomGenerator::system()->bounded(int(sizeof kSimbolos) - 1)]);
-        guardarContrasena(clave);
+        // Una contraseña que no queda guardada no la tendría nadie: nada se crea con ella.
+        if (!guardarContrasena(clave))
+            throw ErrorVelmora(75, QStringLiteral("No se ha podido guardar la contraseña de las bases de datos "
+                                                  "en el fichero de configuración ") +
+                                       RutaIni(Estado().FicheroIni) + QLatin1Char('.'));
     }
     return clave;
 }
