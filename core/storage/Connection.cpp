@@ -223,10 +223,17 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
     }
 }
 
-QHash<QString, Connection *> &openConnections()
+QMultiHash<QString, Connection *> &openConnections()
 {
-    static QHash<QString, Connection *> h;
+    static QMultiHash<QString, Connection *> h;
     return h;
+}
+
+void forgetConnection(Connection &c)
+{
+    if (!c.registeredAs.isEmpty())
+        openConnections().remove(c.registeredAs, &c);
+    c.registeredAs.clear();
 }
 
 QString canonicalPath(const QString &path)
@@ -238,8 +245,8 @@ QString canonicalPath(const QString &path)
 Connection::~Connection()
 {
     closeAll();
+    forgetConnection(*this);
     if (db) {
-        openConnections().remove(canonicalPath(path));
         sqlite3_close_v2(db);
     }
 }
@@ -494,7 +501,8 @@ std::shared_ptr<Connection> openConnection(const QString &path, const QString &k
         c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     if (!key.isEmpty())
         c->exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // nada de la base cifrada en temporales sin cifrar
-    openConnections().insert(canonicalPath(path), c.get());
+    c->registeredAs = canonicalPath(path);
+    openConnections().insert(c->registeredAs, c.get());
     return c;
 }
 

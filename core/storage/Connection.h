@@ -47,6 +47,7 @@ struct Connection {
     int catalogueVersion = -1;
     QList<TableDef> tables;
     QList<Link> links;
+    QString registeredAs; // clave en openConnections(), una vez abierta
 
     ~Connection();
     sqlite3_stmt *prepare(const QString &sql);
@@ -74,9 +75,12 @@ void createCatalogue(Connection &c);
 template <typename F>
 void atomically(Connection &c, F f);
 
-// Conexiones abiertas en el proceso, por ruta canónica (para las copias).
-QHash<QString, Connection *> &openConnections();
+// Conexiones abiertas en el proceso, por ruta canónica (para las copias); la
+// última abierta de cada ruta es la que da value().
+QMultiHash<QString, Connection *> &openConnections();
 QString canonicalPath(const QString &path);
+// Quita `c` de openConnections() (sólo esa conexión, no otras del mismo fichero).
+void forgetConnection(Connection &c);
 
 // Consulta sobre una sentencia preparada de la conexión: al destruirse la
 // reinicia, de modo que ninguna sentencia queda a medias entre dos llamadas.
