@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include "core/BasesDatos.h"
 #include "core/Dialogos.h"
 #include "core/ErrorVelmora.h"
 #include "core/EstadoAplicacion.h"
@@ -73,9 +74,11 @@ void CopiaSeguridadBD(const QDate &hoy)
                        carpeta + QStringLiteral("\r\rLas copias anteriores se conservan."));
         return;
     }
+    // Una copia que no pasa la comprobación (el original está dañado) no sustituye a la anterior.
+    const QString clave = ContrasenaBasesDatos();
     for (int i = 0; i < origenes.size(); ++i) {
         try {
-            Database::copyFileConsistent(origenes[i], copias[i]);
+            Database::copyFileConsistent(origenes[i], copias[i], clave);
         } catch (const ErrorVelmora &err) {
             fallos << QFileInfo(origenes[i]).fileName() + QStringLiteral(" (") + err.descripcion() + QLatin1Char(')');
         }

@@ -288,6 +288,14 @@ void salvageTable(RawConnection &src, RawConnection &dst, const QString &table, 
 
 } // namespace
 
+void replaceWithTemporary(const QString &tmp, const QString &target)
+{
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(tmp);
+        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + target);
+    }
+}
+
 QStringList integrityCheck(const QString &path, const QString &key)
 {
     RawConnection c(path, key, true);
@@ -322,10 +330,7 @@ void compactDatabase(const QString &path, const QString &key)
         QFile::remove(tmp);
         throw;
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + path);
-    }
+    replaceWithTemporary(tmp, path);
     sqlite3_exec(guard.db(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
