@@ -493,7 +493,7 @@ void Principal::arrancar()
         terminarAhora();
         return;
     }
-    if (!OpArranque::AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"))) {
+    if (!HayDirectorioTemporal() || !OpArranque::AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"))) {
         terminarAhora();
         return;
     }
