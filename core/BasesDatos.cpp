@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
 #include "core/storage/StorageError.h"
@@ -27,13 +27,6 @@ Asas &asas()
 {
     static Asas a;
     return a;
-}
-
-void cursorNormal()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
 }
 
 QString tituloAplicacion()
@@ -167,9 +160,7 @@ bool CrearPathDatos(const QString &carpetaDada)
         }
     } catch (const ErrorVelmora &err) {
         if (err.numero() == NumError::FicheroEnUso || TipoError(err.numero()) == 1) {
-            MsgInformacion(QStringLiteral("Se está ejecutando alguna aplicación de Zov de ejercicios anteriores.\r"
-                                          "Cierre todos los aplicativos y repita la esta operación.\r\r") +
-                           QFileInfo(copiando).fileName());
+            AvisoAplicacionEnUso(QFileInfo(copiando).fileName());
         } else {
             TratarError(kModulo, QStringLiteral("CrearPathDatos%()"), err, copiando);
         }
@@ -393,7 +384,7 @@ bool ExisteCodigo(const QString &codigo)
 
 bool HayContribuyentes()
 {
-    cursorNormal();
+    PunteroNormal();
     if (TbContribuyentes().recordCount() > 0)
         return true;
     MsgInformacion(QStringLiteral("No hay ningún registro en la dase de datos. Utilice la opción 'Entrada de Datos' "

@@ -110,6 +110,26 @@ TEST_F(BasesDatosTest, SinPoderGuardarLaContrasenaNoSeCreaNada)
     }
 }
 
+TEST_F(BasesDatosTest, BaseDelAnoPasadoEnUsoSeAvisaYNoSeCopia)
+{
+    const QString clave = ContrasenaBasesDatos(true);
+    QDir().mkpath(m_dir.ruta("datos"));
+    Database::exportCopy(m_dir.ruta("prog/2026/_GEN26.MDB"), QString(), m_dir.ruta("datos/GEN25.MDB"), clave);
+    // Otra aplicación la dejó a medio escribir: no se copia hasta que se cierre.
+    QFile diario(m_dir.ruta("datos/GEN25.MDB-journal"));
+    ASSERT_TRUE(diario.open(QIODevice::WriteOnly));
+    diario.write(QByteArray(512, '\1'));
+    diario.close();
+    GuionInstalado guion;
+    EXPECT_FALSE(CrearPathDatos(m_dir.ruta("datos/")));
+    EXPECT_FALSE(QFile::exists(m_dir.ruta("datos/GEN26.MDB")));
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_EQ(guion->mensajes()[0].texto, QStringLiteral("Se está ejecutando alguna aplicación de Zov de ejercicios "
+                                                         "anteriores.\r\nCierre todos los aplicativos y repita la esta "
+                                                         "operación.\r\n\r\nGEN26.MDB"));
+    EXPECT_EQ(guion->mensajes()[0].icono, Icono::Aviso);
+}
+
 TEST_F(BasesDatosTest, SeTraeLaBaseGeneralDelAnoPasado)
 {
     const QString clave = ContrasenaBasesDatos(true);

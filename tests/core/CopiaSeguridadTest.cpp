@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
@@ -59,6 +60,7 @@ TEST_F(CopiaSeguridadTest, PrimerArranqueCopiaLoQueHayYDejaLaMarca)
     EXPECT_EQ(contenido(seg("Kel26.Mdb.Zov")), QStringLiteral("KEL26.MDB")); // encontrada sin mirar mayúsculas
     EXPECT_FALSE(QFile::exists(seg("Wim26.Mdb.Zov")));
     EXPECT_TRUE(m_guion->mensajes().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CopiaSeguridadTest, CuandoTocaSegunLaMarca)

@@ -128,6 +128,15 @@ TEST(RelojArena, PunteroNormalQuitaTodosYNoDescuadraLosDemas)
     }
     EXPECT_FALSE(HayRelojArena());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Un reloj puesto a mano, fuera de RelojArena, también se quita.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    {
+        RelojArena mas;
+        PunteroNormal();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(Ficheros, VisorSegunElTamano)
