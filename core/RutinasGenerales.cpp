@@ -158,6 +158,13 @@ std::int64_t EspacioLibreEnDisco(const QString &ruta)
     return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
 }
 
+QString ConBarra(const QString &carpeta)
+{
+    if (carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')))
+        return carpeta;
+    return carpeta + QLatin1Char('/');
+}
+
 QString RutaSinMayusculas(const QString &carpeta, const QString &nombre)
 {
     QString c = carpeta;

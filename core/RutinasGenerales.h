@@ -43,6 +43,8 @@ std::int64_t EspacioLibreEnDisco(const QString &ruta);
 // mayúsculas ("Kel26.Mdb" encuentra "KEL26.MDB"). Devuelve la ruta real si
 // existe, o carpeta + nombre tal cual si no.
 QString RutaSinMayusculas(const QString &carpeta, const QString &nombre);
+// La carpeta terminada en "/" (una vacía sigue vacía).
+QString ConBarra(const QString &carpeta);
 
 // Visor con el que se abre un fichero de texto: los de más de 63.999 bytes
 // con el de documentos largos (el antiguo WRITE), los demás con el de textos
