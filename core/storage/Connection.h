@@ -65,6 +65,13 @@ struct Connection {
     void closeAll();      // todas, al cerrar
 };
 
+// Abre el fichero con el motor (sqlite3_open_v2 con `flags`): su clave, el
+// tiempo de espera de bloqueo, la comparación de textos, la lectura de prueba
+// del esquema y, con clave, los temporales en memoria. Devuelve SQLITE_OK o el
+// código del error; la conexión queda en *db (también tras un error, para
+// leerlo) y la cierra quien llama.
+int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db);
+
 // Abre (o crea) el fichero con su clave, la comparación de textos, el tiempo
 // de espera de bloqueo y el diario DELETE. 3031 si la clave no lo descifra.
 std::shared_ptr<Connection> openConnection(const QString &path, const QString &key, bool readOnly, bool create);

@@ -555,6 +555,37 @@ TEST(Storage, LaCopiaSigueViendoLaConexionAbiertaTrasOtraQueSeCierra)
     EXPECT_EQ(registrada(), nullptr);
 }
 
+// Toda apertura directa con el motor (también la del mantenimiento) deja los
+// temporales de una base cifrada en memoria.
+TEST(Storage, AperturaDirectaConClaveSinTemporalesEnDisco)
+{
+    CarpetaTemporal dir;
+    baseConCodigos(dir.ruta("cifrada.mdb"), {"A"}).close();
+    baseConCodigos(dir.ruta("clara.mdb"), {"A"}, QString()).close();
+    const struct {
+        const char *fichero;
+        QString clave;
+        int almacen; // PRAGMA temp_store: 2 memoria, 0 el de la compilación
+    } casos[] = {{"cifrada.mdb", kClave, 2}, {"clara.mdb", QString(), 0}};
+    for (const auto &c : casos) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(storage_detail::openEngine(dir.ruta(QLatin1String(c.fichero)), c.clave, SQLITE_OPEN_READONLY, &db),
+                  SQLITE_OK)
+            << c.fichero;
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA temp_store", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), c.almacen) << c.fichero;
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+    }
+    // Una clave que no abre el fichero se dice al abrir.
+    sqlite3 *db = nullptr;
+    EXPECT_NE(storage_detail::openEngine(dir.ruta("cifrada.mdb"), QStringLiteral("otra"), SQLITE_OPEN_READONLY, &db),
+              SQLITE_OK);
+    sqlite3_close_v2(db);
+}
+
 TEST(Storage, GrabacionInterrumpidaDejaLaBaseComoEstaba)
 {
     CarpetaTemporal dir;
