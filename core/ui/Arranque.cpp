@@ -19,7 +19,8 @@ namespace {
 void ReabrirBDTemp()
 {
     BDTemporal().close();
-    AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"), BDTemporal());
+    if (HayDirectorioTemporal())
+        AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"), BDTemporal());
 }
 
 void InstalarVentanasMantenimiento()
