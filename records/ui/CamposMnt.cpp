@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QValidator>
 
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
@@ -19,6 +20,20 @@
 #include "records/ui/VentanaMnt.h"
 
 namespace {
+
+// El límite de lo que se teclea en una caja (el MaxLength de siempre), que no
+// corta el texto que se le pone desde el programa.
+class LimiteLongitud final : public QValidator {
+public:
+    LimiteLongitud(int largo, QObject *padre) : QValidator(padre), m_largo(largo) {}
+    State validate(QString &texto, int &) const override
+    {
+        return m_largo > 0 && texto.size() > m_largo ? Invalid : Acceptable;
+    }
+
+private:
+    int m_largo;
+};
 
 QString TagDe(const QLineEdit *caja) { return caja->property(kPropiedadTag).toString(); }
 QString ColumnaDe(const QLineEdit *caja) { return caja->property(kPropiedadColumna).toString(); }
@@ -65,8 +80,11 @@ void DefinirCampo(VentanaMnt *v, int ayuda, int indice, const QString &columna, 
     caja->setProperty(kPropiedadTag, formato + lista);
     ColorLetra(caja, Colores().ColorLetra2, QPalette::Text);
     PonerColorFondo(caja, Colores().ColorFondo3);
-    if (const auto largo = LongitudMaxima(formato))
-        caja->setMaxLength(*largo == 0 ? 32767 : *largo);
+    if (const auto largo = LongitudMaxima(formato)) {
+        caja->setProperty(kPropiedadLongitud, *largo);
+        delete caja->validator();
+        caja->setValidator(new LimiteLongitud(*largo, caja));
+    }
 }
 
 void DefinirCampos(VentanaMnt *v)

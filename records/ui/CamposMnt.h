@@ -16,6 +16,10 @@ class VentanaMnt;
 // "HelpContextID"; las rutinas sólo trabajan con ellas.
 inline constexpr const char *kPropiedadColumna = "DataField";
 inline constexpr const char *kPropiedadAyuda = "HelpContextID";
+// Lo más que se puede teclear en la caja (0 sin límite). Sólo limita lo que se
+// teclea: el texto que ponen las rutinas (un importe con sus puntos de miles,
+// un texto de la base más largo que el formato) se enseña entero y se graba sin cortar.
+inline constexpr const char *kPropiedadLongitud = "MaxLength";
 
 // Enlaza Cmp(indice): ayuda, columna, tag (formato + lista), colores y
 // longitud máxima por la letra del formato.

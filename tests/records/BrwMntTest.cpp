@@ -199,6 +199,37 @@ TEST_F(BrwMntTest, LaVentanaRespondeLaFilaElegida)
     EXPECT_TRUE(m_guion->mensajes().empty());
 }
 
+TEST_F(BrwMntTest, OrdenPorCabeceraYFilasVisibles)
+{
+    for (int i = 0; i < 40; ++i)
+        AnadirFila(BDEjercicio(), QStringLiteral("TipoRenta"),
+                   {{QStringLiteral("Codigo"), QStringLiteral("EMP2")}, {QStringLiteral("TipoRenta"), QStringLiteral("210 G")}});
+    int visibles = 0;
+    llamar(QStringLiteral("TipoRenta210"), QStringLiteral("EMP2"), [&](BrwMnt &b) {
+        visibles = b.filasVisibles();
+        b.reject();
+    });
+    EXPECT_EQ(visibles, 27);
+
+    EXPECT_EQ(llamar(QStringLiteral("EntradaDatosT"), QString(), [](BrwMnt &b) {
+                  const int x = b.rejilla()->horizontalHeader()->sectionViewportPosition(5) + 5;
+                  QTest::mouseClick(b.rejilla()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+                  EXPECT_FALSE(b.cuadroBusqueda()->isEnabled());
+                  EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Apl1 ASC,Codigo;")));
+                  EXPECT_EQ(b.columnaActual(), 5);
+                  EXPECT_EQ(b.barra()->text(), QStringLiteral(" Tor") + QString(100, QLatin1Char('.')));
+                  b.ordenarPor(0);
+                  EXPECT_TRUE(b.cuadroBusqueda()->isEnabled());
+                  // Otra columna toma el sentido de la lista; la misma lo cambia.
+                  EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Codigo ASC;")));
+                  b.ordenarPor(0);
+                  EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Codigo DESC;")));
+                  QTest::keyClick(b.rejilla(), Qt::Key_Home);
+                  QTest::keyClick(b.rejilla(), Qt::Key_Return);
+              }),
+              QStringLiteral("C01"));
+}
+
 TEST_F(BrwMntTest, ListaVaciaYTipoDesconocido)
 {
     EXPECT_EQ(BrwLlamada(QStringLiteral("Representantes"), QStringLiteral("NADIE")), QString());

@@ -178,9 +178,11 @@ TEST(DefinicionesCampos, TablasDeLasCincoVentanas)
     const auto nr = *CamposDeVentana(QStringLiteral("EntradaDatosNR"));
     EXPECT_TRUE(std::all_of(nr.begin(), nr.end(), [](const DefinicionCampo &d) { return d.ayuda == 0; }));
     // GRAVAMENSOC por defecto se enseña como "Carácter general".
-    for (const DefinicionCampo &d : sociedades)
-        if (d.columna == QLatin1String("GravamenSociedades"))
-            EXPECT_EQ(TextoDeValor(d.lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
+    const auto gravamen = std::find_if(sociedades.begin(), sociedades.end(), [](const DefinicionCampo &d) {
+        return d.columna == QLatin1String("GravamenSociedades");
+    });
+    ASSERT_NE(gravamen, sociedades.end());
+    EXPECT_EQ(TextoDeValor(gravamen->lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
 }
 
 } // namespace
