@@ -242,6 +242,7 @@ void RegPresentar(VentanaMnt *v, const Recordset &rs)
     if (QLabel *codigo = v->LbCodigo())
         if (QLineEdit *c0 = v->Cmp(0))
             codigo->setText(c0->text());
+    v->alPresentarRegistro(rs);
 }
 
 void LimpiarCampos(VentanaMnt *v)
@@ -263,6 +264,7 @@ void HabilitarCampos(VentanaMnt *v, bool habilitado)
     for (int i = 0; i <= 125; ++i)
         if (QLineEdit *caja = v->Cmp(i); caja && caja->isEnabled() != habilitado)
             caja->setEnabled(habilitado);
+    v->alHabilitarCampos(habilitado);
 }
 
 void HabilitarOpciones(VentanaMnt *v, bool habilitado)

@@ -178,6 +178,8 @@ int RegGrabar(VentanaMnt *v)
             return 0;
         }
     }
+    if (!Paso(rutina, tabla, [&] { v->alGrabarRegistro(rs); }))
+        return deshacer();
     if (!Paso(rutina, tabla, [&] {
             IniCampos(rs);
             rs.update();

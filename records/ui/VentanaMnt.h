@@ -87,6 +87,13 @@ public:
     // Cierto en las ventanas relacionadas: sus cajas llevan las teclas del marco.
     virtual bool esRelacionada() const { return true; }
 
+    // Lo que una ventana añade al enseñar el registro, al grabarlo (dentro de
+    // la misma edición) y al habilitar sus campos: las casillas de las
+    // aplicaciones de las ventanas de contribuyentes.
+    virtual void alPresentarRegistro(const Recordset &rs) { Q_UNUSED(rs); }
+    virtual void alGrabarRegistro(Recordset &rs) { Q_UNUSED(rs); }
+    virtual void alHabilitarCampos(bool habilitado) { Q_UNUSED(habilitado); }
+
 protected:
     // La carga (colocarse, colores, textos) y la primera activación (llenarse).
     virtual void alCargar() {}
