@@ -136,7 +136,7 @@ void EntradaDatosNR::montar()
     situar(46, 276, y, 250);
 
     y += 36;
-    Marco(this, QStringLiteral("Persona que realiza la autoliquidación"), 8, y - 12, ancho, 58);
+    Marco(this, QStringLiteral("Persona que realiza la autoliquidación"), 8, y - 14, ancho, 62);
     etiqueta(QStringLiteral("NIF"), c1, y + 12, e1);
     situar(30, x1, y + 12, 90);
     etiqueta(QStringLiteral("Apellidos y nombre"), 226, y + 12, 110);
@@ -144,15 +144,16 @@ void EntradaDatosNR::montar()
     etiqueta(QStringLiteral("En condición de :"), 686, y + 12, 100);
     static const char *letras = "SRPDGT";
     for (int i = 0; i < 6; ++i) {
-        QLabel *l = etiqueta(QString(QLatin1Char(letras[i])), 790 + i * 22, y - 6, 20);
+        QLabel *l = etiqueta(QString(QLatin1Char(letras[i])), 790 + i * 22, y - 7, 20);
+        l->setFixedHeight(18);
         l->setAlignment(Qt::AlignCenter);
         situar(32 + i, 790 + i * 22, y + 12, 20);
         if (QLineEdit *c = Cmp(32 + i))
             c->setAlignment(Qt::AlignCenter);
     }
 
-    y += 58;
-    Marco(this, QStringLiteral("Representante"), 8, y - 12, 560, 40);
+    y += 60;
+    Marco(this, QStringLiteral("Representante"), 8, y - 12, 560, 42);
     etiqueta(QStringLiteral("NIF"), c1, y + 2, 40);
     situar(38, 58, y + 2, 90);
     etiqueta(QStringLiteral("Apellidos y nombre"), 160, y + 2, 110);

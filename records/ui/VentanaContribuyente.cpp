@@ -190,6 +190,14 @@ void VentanaContribuyente::alCargar()
     m_pcExportar->hide();
 
     PresentarPantallaMnt(this, modoPantalla());
+    // Las pestañas y opciones deshabilitadas se ven en gris.
+    for (int i = 0; i < 9; ++i)
+        for (QLabel *l : {static_cast<QLabel *>(LbOp(i)), static_cast<QLabel *>(LbMov(i)), static_cast<QLabel *>(LbMnt(i))})
+            if (l) {
+                QPalette p = l->palette();
+                p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x90, 0x90, 0x90));
+                l->setPalette(p);
+            }
     DefinirCampos(this);
     for (int i = 1; i <= kUltimoCampo; ++i)
         if (QLineEdit *caja = Cmp(i))
@@ -197,12 +205,15 @@ void VentanaContribuyente::alCargar()
     if (QLineEdit *codigo = Cmp(0))
         codigo->hide();
     montar();
+    situar(0, LbCodigo()->x(), LbCodigo()->y(), LbCodigo()->width());
     LbAyuda()->setWordWrap(true);
     if (ImInfo()) {
         ImInfo()->setPixmap(MenuConIconos::instancia().ImInfo(esquema));
         ImInfo()->adjustSize();
         ImInfo()->move(LbAyuda()->x() + LbAyuda()->width() - ImInfo()->width() - 4, LbAyuda()->y() + 2);
     }
+    LbCod()->hide(); // la línea del dueño es de las ventanas relacionadas
+    LbZov()->raise();
     m_im0->raise();
     m_pcExportar->raise();
     LsCmp()->raise();

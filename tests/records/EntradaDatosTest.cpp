@@ -474,4 +474,44 @@ TEST_F(EntradaDatosTest, RegistroEnLaVentanaPrincipal)
     quitarVentanasRegistradas();
 }
 
+// Las etiquetas caben enteras y ninguna etiqueta o caja pisa a otra; con
+// VELMORA_CAPTURAS se guarda además la imagen de cada ventana en esa carpeta.
+TEST_F(EntradaDatosTest, PantallasSinEtiquetasCortadasNiCajasSolapadas)
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    anadir(QStringLiteral("A1"), 1, 1, QStringLiteral("Construcciones del Norte, S.A."));
+    const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS");
+    auto revisar = [&](VentanaContribuyente *v, const QString &nombre) {
+        QList<QWidget *> piezas;
+        for (QWidget *w : v->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible() || w == v->LbTitulo() || w == v->LbZov() || w == v->LbAyuda() ||
+                w == v->ImInfo())
+                continue;
+            if (!qobject_cast<QLabel *>(w) && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QCheckBox *>(w))
+                continue;
+            piezas << w;
+            if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty() && l->pixmap().isNull())
+                EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+                    << nombre.toStdString() << ": " << l->text().toStdString();
+            EXPECT_TRUE(v->rect().contains(w->geometry())) << nombre.toStdString() << ": " << w->objectName().toStdString();
+        }
+        for (int i = 0; i < piezas.size(); ++i)
+            for (int j = i + 1; j < piezas.size(); ++j)
+                EXPECT_FALSE(piezas[i]->geometry().intersects(piezas[j]->geometry()))
+                    << nombre.toStdString() << ": " << piezas[i]->objectName().toStdString() << " ("
+                    << (qobject_cast<QLabel *>(piezas[i]) ? qobject_cast<QLabel *>(piezas[i])->text().toStdString() : "")
+                    << ") / " << piezas[j]->objectName().toStdString() << " ("
+                    << (qobject_cast<QLabel *>(piezas[j]) ? qobject_cast<QLabel *>(piezas[j])->text().toStdString() : "")
+                    << ")";
+        if (!capturas.isEmpty())
+            v->grab().save(capturas + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+    };
+    revisar(abrir(), QStringLiteral("EntradaDatos"));
+    m_v->nuevoCodigo();
+    revisar(m_v.get(), QStringLiteral("EntradaDatos-nuevo"));
+    revisar(abrir<EntradaDatosNR>(), QStringLiteral("EntradaDatosNR"));
+}
+
 } // namespace
