@@ -72,6 +72,7 @@ public:
 private:
     void leer();
     int campo(const QString &nombre) const;
+    bool ordenadaPor(int c, bool descendente) const;
 
     Database m_db;
     DefinicionBrw m_def;
@@ -80,4 +81,7 @@ private:
     QVector<int> m_tipos;
     QVector<int> m_columnas; // campo de cada columna de la rejilla
     QVector<QVector<QVariant>> m_filas;
+    // La columna por la que van ordenadas las filas (se comprueba al leerlas),
+    // que se busca partiendo en dos; -1 si no se sabe.
+    int m_columnaOrden = -1;
 };

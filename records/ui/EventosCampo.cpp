@@ -159,6 +159,15 @@ bool TeclaLista(VentanaMnt *v, int tecla, Qt::KeyboardModifiers mods)
     return false;
 }
 
+void PonerValoresCampos(VentanaMnt *v, const QList<ValorCampo> &valores)
+{
+    for (const ValorCampo &c : valores)
+        if (QLineEdit *caja = v->Cmp(c.campo)) {
+            caja->setText(c.valor);
+            v->marcaCambios = QStringLiteral("*");
+        }
+}
+
 void MostrarCalculadora()
 {
     Calculadora c(QStringLiteral("x"));

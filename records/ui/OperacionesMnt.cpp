@@ -1,5 +1,6 @@
 #include "records/ui/OperacionesMnt.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -178,6 +179,12 @@ int RegGrabar(VentanaMnt *v)
             return 0;
         }
     }
+    if (EsVentanaContribuyente(v))
+        for (int i = 1; i <= 5; ++i)
+            if (QCheckBox *ch = v->ChInterviene(i); ch && !Paso(rutina, tabla, [&] {
+                    rs.setValue(QStringLiteral("Apl%1").arg(i), ch->isChecked() ? 1 : 0);
+                }))
+                return deshacer();
     if (!Paso(rutina, tabla, [&] {
             IniCampos(rs);
             rs.update();

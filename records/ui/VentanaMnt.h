@@ -8,6 +8,7 @@
 
 #include "core/storage/Database.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
@@ -59,6 +60,9 @@ public:
     EtiquetaMnt *LbOp(int i) const { return i >= 0 && i < 9 ? m_lbOp[i] : nullptr; }
     EtiquetaMnt *LbMov(int i) const { return i >= 0 && i < 5 ? m_lbMov[i] : nullptr; }
     EtiquetaMnt *LbMnt(int i) const { return i >= 0 && i < 3 ? m_lbMnt[i] : nullptr; }
+    // Las casillas de las aplicaciones Apl1 a Apl5 (1 a 5) de las ventanas de contribuyentes.
+    QCheckBox *ChInterviene(int i) const { return i >= 1 && i <= 5 ? m_chInterviene[i - 1] : nullptr; }
+    void crearChInterviene();
     // Crea las etiquetas de opciones y movimientos indicadas (y las pestañas).
     void crearOpciones(const QList<int> &opciones, bool movimientos, int pestanas = 0);
 
@@ -114,4 +118,5 @@ private:
     std::array<EtiquetaMnt *, 9> m_lbOp{};
     std::array<EtiquetaMnt *, 5> m_lbMov{};
     std::array<EtiquetaMnt *, 3> m_lbMnt{};
+    std::array<QCheckBox *, 5> m_chInterviene{};
 };

@@ -44,6 +44,7 @@ TEST(DefinicionCampo, EspecificacionDeLista)
     EXPECT_EQ(TextoDeValor(tipoEjer, QStringLiteral("9-Otro")), QString());
     EXPECT_EQ(ValorDeTexto(tipoEjer, QStringLiteral("Otro")), QString());
     EXPECT_EQ(ListaDeTag(QStringLiteral("LA1  ") + tipoEjer), tipoEjer);
+    EXPECT_EQ(ExpresionMid(QStringLiteral("Clase"), 1), QStringLiteral(",mid([Clase],3) as vClase"));
 }
 
 TEST(ListaValores, CatalogoExacto)
@@ -178,9 +179,11 @@ TEST(DefinicionesCampos, TablasDeLasCincoVentanas)
     const auto nr = *CamposDeVentana(QStringLiteral("EntradaDatosNR"));
     EXPECT_TRUE(std::all_of(nr.begin(), nr.end(), [](const DefinicionCampo &d) { return d.ayuda == 0; }));
     // GRAVAMENSOC por defecto se enseña como "Carácter general".
-    for (const DefinicionCampo &d : sociedades)
-        if (d.columna == QLatin1String("GravamenSociedades"))
-            EXPECT_EQ(TextoDeValor(d.lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
+    const auto gravamen = std::find_if(sociedades.begin(), sociedades.end(), [](const DefinicionCampo &d) {
+        return d.columna == QLatin1String("GravamenSociedades");
+    });
+    ASSERT_NE(gravamen, sociedades.end());
+    EXPECT_EQ(TextoDeValor(gravamen->lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
 }
 
 } // namespace

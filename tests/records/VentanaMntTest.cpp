@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
@@ -68,10 +69,16 @@ TEST_F(VentanaMntTest, AbreConElNumeroDeRegistrosYElPrimero)
     EXPECT_EQ(nif(), QStringLiteral("A1"));
     EXPECT_EQ(m_v->Cmp(8)->text(), QStringLiteral("Administrador"));
     EXPECT_EQ(m_v->Cmp(28)->text(), QStringLiteral("1.234,50"));
-    EXPECT_EQ(m_v->Cmp(28)->maxLength(), 14);
+    EXPECT_EQ(m_v->Cmp(28)->property(kPropiedadLongitud).toInt(), 14);
     EXPECT_EQ(m_v->LbZov()->text(), QStringLiteral("EJERCICIO 2026"));
     EXPECT_TRUE(m_v->marcaCambios.isEmpty());
     EXPECT_TRUE(m_guion->mensajes().empty());
+    // El límite de la caja es para lo que se teclea: un importe grande se enseña entero.
+    FicheroToCampo(m_v->Cmp(28), 12345678901.25);
+    EXPECT_EQ(m_v->Cmp(28)->text(), QStringLiteral("12.345.678.901,25"));
+    m_v->Cmp(0)->clear();
+    QTest::keyClicks(m_v->Cmp(0), QStringLiteral("ABCDEFGHIJK"));
+    EXPECT_EQ(m_v->Cmp(0)->text(), QStringLiteral("ABCDEFGHI"));
     // El título ya con un número lo cambia por el nuevo.
     EXPECT_EQ(TituloConNumRegistros(QStringLiteral("Representantes (3)"), 2), QStringLiteral("Representantes (2)"));
 }
@@ -301,6 +308,84 @@ TEST_F(VentanaMntTest, FocoEnLasCajasYLaListaDesplegable)
     m_v->Cmp(9)->setText(QStringLiteral("10125"));
     m_v->Cmp(10)->setFocus();
     EXPECT_EQ(m_v->Cmp(9)->text(), QStringLiteral("01-01-25"));
+}
+
+TEST_F(VentanaMntTest, F4AbreLaCalculadoraSoloEnLosNumeros)
+{
+    abrir();
+    QString abierta;
+    auto cerrar = [&abierta] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            abierta = w->windowTitle();
+            static_cast<QDialog *>(w)->reject();
+        }
+    };
+    m_v->Cmp(28)->setFocus();
+    QTimer::singleShot(0, cerrar);
+    QTest::keyClick(m_v->Cmp(28), Qt::Key_F4);
+    EXPECT_EQ(abierta, QStringLiteral("Calculadora"));
+    // Cancelada, el importe queda como estaba (en su forma de presentación: la
+    // calculadora se llevó el foco).
+    EXPECT_EQ(m_v->Cmp(28)->text(), QStringLiteral("1.234,50"));
+    abierta.clear();
+    m_v->Cmp(1)->setFocus();
+    QTimer::singleShot(0, cerrar);
+    QTest::keyClick(m_v->Cmp(1), Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(abierta.isEmpty());
+}
+
+TEST_F(VentanaMntTest, SociedadSinNifCompletaLaCuentaYLlevaElFocoAlNif)
+{
+    VentanaMnt v(QStringLiteral("EntradaDatos"));
+    DefinirCampos(&v);
+    v.Cmp(30)->setText(QStringLiteral("32-13-2025"));
+    v.Cmp(15)->setText(QStringLiteral("2100"));
+    v.Cmp(22)->setText(QStringLiteral("0418"));
+    v.Cmp(24)->setText(QStringLiteral("0200051332"));
+    EXPECT_FALSE(ValidarPantalla(&v));
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].texto,
+              QStringLiteral("Verificar los siguientes datos:\r\r=> Se ha de informar el Nif.\r"
+                             "=> La fecha del periodo inicial es incorrecta.\r"));
+    EXPECT_EQ(v.focusWidget(), v.Cmp(19));
+    EXPECT_EQ(v.Cmp(23)->text(), QStringLiteral("45"));
+    EXPECT_EQ(v.Cmp(35)->text(), QStringLiteral("ES91"));
+    // Sin oficina no se comprueba la cuenta y el IBAN queda vacío.
+    v.Cmp(19)->setText(QStringLiteral("B12345678"));
+    v.Cmp(30)->clear();
+    v.Cmp(22)->clear();
+    EXPECT_TRUE(ValidarPantalla(&v));
+    EXPECT_EQ(v.Cmp(23)->text(), QStringLiteral("45"));
+    EXPECT_TRUE(v.Cmp(35)->text().isEmpty());
+}
+
+TEST_F(VentanaMntTest, PestanasYRespuestaDelSelectorDeMunicipios)
+{
+    VentanaMnt sinPestanas(QStringLiteral("Representantes"));
+    PresentarPantallaMnt(&sinPestanas, QStringLiteral("E"));
+    EXPECT_EQ(sinPestanas.LbZov()->text(), QStringLiteral("EJERCICIO 2026"));
+    VentanaMnt conPestanas(QStringLiteral("IngresoDev"));
+    conPestanas.crearOpciones({}, false, 3);
+    PresentarPantallaMnt(&conPestanas, QStringLiteral("R"));
+    EXPECT_EQ(conPestanas.LbMnt(0)->text(), QStringLiteral("Representantes"));
+    EXPECT_EQ(conPestanas.LbMnt(1)->text(), QStringLiteral("Doc.Ingreso"));
+    EXPECT_EQ(conPestanas.LbMnt(2)->text(), QStringLiteral("210 Tipo Renta"));
+    // Una ventana sin tabla de campos lo dice con su nombre como título.
+    DefinirCampos(&conPestanas);
+    VentanaMnt otra(QStringLiteral("Otra"));
+    DefinirCampos(&otra);
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].texto, QStringLiteral("No existe deficición de campos."));
+    EXPECT_EQ(m_guion->mensajes()[0].titulo, QStringLiteral("Otra"));
+
+    abrir();
+    Estado().RetornoTexto = QStringLiteral("28079;Madrid;Madrid;");
+    PonerValoresCampos(m_v.get(), AsignarMunicipio(QStringLiteral("REP")));
+    EXPECT_EQ(m_v->Cmp(22)->text(), QStringLiteral("28079"));
+    EXPECT_EQ(m_v->Cmp(23)->text(), QStringLiteral("Madrid"));
+    EXPECT_EQ(m_v->Cmp(24)->text(), QStringLiteral("Madrid"));
+    EXPECT_TRUE(Estado().RetornoTexto.isEmpty());
 }
 
 } // namespace
