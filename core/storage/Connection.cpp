@@ -43,8 +43,16 @@ int jetTypeFromDecl(const char *decl)
 
 namespace {
 
-qint64 toInteger(const QVariant &v, qint64 lo, qint64 hi)
+// Un importe de coma fija que va a una columna que no es de moneda se guarda
+// como su número (las cajas de importe dan siempre un Importe).
+QVariant sinImporte(const QVariant &v)
 {
+    return v.typeId() == qMetaTypeId<Importe>() ? QVariant(v.value<Importe>().aDouble()) : v;
+}
+
+qint64 toInteger(const QVariant &valor, qint64 lo, qint64 hi)
+{
+    const QVariant v = sinImporte(valor);
     bool ok = false;
     double d = 0;
     if (v.typeId() == QMetaType::Bool)
@@ -67,8 +75,9 @@ qint64 toInteger(const QVariant &v, qint64 lo, qint64 hi)
     return static_cast<qint64>(r);
 }
 
-double toReal(const QVariant &v)
+double toReal(const QVariant &valor)
 {
+    const QVariant v = sinImporte(valor);
     bool ok = false;
     double d = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1.0 : 0.0) : v.toDouble(&ok);
     if (v.typeId() == QMetaType::Bool)

@@ -121,6 +121,15 @@ bool ValidarPantalla(VentanaMnt *v)
         if (!primera)
             primera = caja;
     }
+    {
+        QLineEdit *propia = nullptr;
+        lineas << v->ValidacionesPropias(propia);
+        if (propia) {
+            PonerColorFondo(propia, Colores().ColorFondo4);
+            if (!primera)
+                primera = propia;
+        }
+    }
     if (v->nombre() == QLatin1String("EntradaDatos")) {
         QLineEdit *banco = v->Cmp(15), *oficina = v->Cmp(22), *dc = v->Cmp(23), *cuenta = v->Cmp(24);
         if (banco && oficina && dc && cuenta) {

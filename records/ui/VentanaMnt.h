@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 #include "core/storage/Database.h"
 
@@ -90,6 +91,14 @@ public:
     virtual bool LbMov_Click(int movimiento);
     // Cierto en las ventanas relacionadas: sus cajas llevan las teclas del marco.
     virtual bool esRelacionada() const { return true; }
+    // Las comprobaciones propias de la ventana que se añaden a las de su tabla
+    // antes de grabar: las líneas "=> ..." de sus fallos y, en `primera`, la
+    // caja del primero (ninguna por omisión).
+    virtual QStringList ValidacionesPropias(QLineEdit *&primera)
+    {
+        Q_UNUSED(primera);
+        return {};
+    }
 
 protected:
     // La carga (colocarse, colores, textos) y la primera activación (llenarse).

@@ -14,7 +14,7 @@
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
 #include "records/support/BasePrueba.h"
 #include "records/ui/BrwMnt.h"
 #include "records/ui/CamposMnt.h"
