@@ -41,6 +41,12 @@ QString ListaDeTag(const QString &tag)
     return tag.size() > 5 ? tag.mid(5) : kSinLista;
 }
 
+QString ExpresionMid(const QString &columna, int n)
+{
+    return QStringLiteral(",mid([") + columna + QStringLiteral("],") + QString::number(n + 2) + QStringLiteral(") as v") +
+           columna;
+}
+
 bool TieneLista(const QString &lista)
 {
     return !lista.isEmpty() && !lista.startsWith(kSinLista);

@@ -39,6 +39,10 @@ std::optional<int> LongitudMaxima(const QString &formato);
 // La lista del tag (desde su 6º carácter); "@" si no tiene.
 QString ListaDeTag(const QString &tag);
 
+// La expresión SQL que saca de una columna de lista el texto tras su código de
+// n letras: ",mid([" + columna + "]," + (n + 2) + ") as v" + columna.
+QString ExpresionMid(const QString &columna, int n);
+
 // --- La especificación de una lista ("****03" + pares) ---
 // Cierto si la especificación tiene lista.
 bool TieneLista(const QString &lista);

@@ -43,8 +43,16 @@ int jetTypeFromDecl(const char *decl)
 
 namespace {
 
-qint64 toInteger(const QVariant &v, qint64 lo, qint64 hi)
+// Un importe de coma fija que va a una columna que no es de moneda se guarda
+// como su número (las cajas de importe dan siempre un Importe).
+QVariant sinImporte(const QVariant &v)
 {
+    return v.typeId() == qMetaTypeId<Importe>() ? QVariant(v.value<Importe>().aDouble()) : v;
+}
+
+qint64 toInteger(const QVariant &valor, qint64 lo, qint64 hi)
+{
+    const QVariant v = sinImporte(valor);
     bool ok = false;
     double d = 0;
     if (v.typeId() == QMetaType::Bool)
@@ -67,8 +75,9 @@ qint64 toInteger(const QVariant &v, qint64 lo, qint64 hi)
     return static_cast<qint64>(r);
 }
 
-double toReal(const QVariant &v)
+double toReal(const QVariant &valor)
 {
+    const QVariant v = sinImporte(valor);
     bool ok = false;
     double d = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1.0 : 0.0) : v.toDouble(&ok);
     if (v.typeId() == QMetaType::Bool)
@@ -89,10 +98,6 @@ QVariant toStorage(const QVariant &v, int jetType)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    // Un importe en una columna que no es de moneda se guarda como su número
-    // (las cajas de números de las ventanas dan siempre importes).
-    if (v.typeId() == qMetaTypeId<Importe>() && jetType != JetType::Currency)
-        return toStorage(QVariant(v.value<Importe>().aDouble()), jetType);
     switch (jetType) {
     case JetType::Boolean:
         if (v.typeId() == QMetaType::QString) {

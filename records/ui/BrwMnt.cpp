@@ -1,5 +1,6 @@
 #include "records/ui/BrwMnt.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
 #include "core/RelojArena.h"
+#include "core/ui/PlataformaGridToExcel.h"
 #include "records/ui/VentanaComun.h"
+#include "records/ui/VentanaMnt.h"
 
 namespace {
 
@@ -69,7 +72,8 @@ BrwMnt::BrwMnt(QWidget *padre) : QDialog(padre)
         if (!m_conPista)
             buscar(t);
     });
-    m_imExcel = new QLabel(this);
+    m_imExcel = new EtiquetaMnt(this);
+    m_imExcel->alPulsar = [this] { ExportarExcel(); };
     m_imExcel->setObjectName(QStringLiteral("ImExcel"));
     m_imExcel->setToolTip(QStringLiteral(" Exportar estos datos a Excel ... "));
     m_imExcel->resize(Px(270), Px(270));
@@ -143,6 +147,16 @@ void BrwMnt::MoverData(const QString &direccion)
         setFilaActual(std::max(fila - 1, 0));
     else if (direccion == QLatin1String("SIG"))
         setFilaActual(std::min(fila + 1, n - 1));
+}
+
+void BrwMnt::ExportarExcel()
+{
+    if (m_modelo.rowCount() == 0)
+        return;
+    setFilaActual(0);
+    m_pista->setProperty("Tag", m_pista->text());
+    GridToExcel(*m_grid, windowTitle(), QString(), m_pista);
+    m_pista->setText(m_pista->property("Tag").toString());
 }
 
 void BrwMnt::ordenarPor(int columna)
@@ -237,7 +251,7 @@ QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &, 
     if (!def) {
         Mensaje m;
         m.texto = tipo + QStringLiteral(" no tiene definido el Brw");
-        m.titulo = QStringLiteral("Zov");
+        m.titulo = QCoreApplication::applicationName();
         m.icono = Icono::Ninguno;
         dialogos().mensaje(m);
         return {};

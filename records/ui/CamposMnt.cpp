@@ -1,5 +1,6 @@
 #include "records/ui/CamposMnt.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -239,10 +240,25 @@ void RegPresentar(VentanaMnt *v, const Recordset &rs)
             // Cargar pasa por alto cualquier error: la caja se queda como estaba.
         }
     }
+    if (!EsVentanaContribuyente(v))
+        return;
     if (QLabel *codigo = v->LbCodigo())
         if (QLineEdit *c0 = v->Cmp(0))
             codigo->setText(c0->text());
+    for (int i = 1; i <= 5; ++i)
+        if (QCheckBox *ch = v->ChInterviene(i)) {
+            try {
+                ch->setChecked(rs.value(QStringLiteral("Apl%1").arg(i)).toInt() == 1);
+            } catch (const ErrorVelmora &) {
+                // Una columna que falta deja la casilla como estaba.
+            }
+        }
     v->alPresentarRegistro(rs);
+}
+
+bool EsVentanaContribuyente(const VentanaMnt *v)
+{
+    return v->nombre() == QLatin1String("EntradaDatos") || v->nombre() == QLatin1String("EntradaDatosNR");
 }
 
 void LimpiarCampos(VentanaMnt *v)
@@ -264,7 +280,12 @@ void HabilitarCampos(VentanaMnt *v, bool habilitado)
     for (int i = 0; i <= 125; ++i)
         if (QLineEdit *caja = v->Cmp(i); caja && caja->isEnabled() != habilitado)
             caja->setEnabled(habilitado);
-    v->alHabilitarCampos(habilitado);
+    for (int i = 1; i <= 5; ++i)
+        if (QCheckBox *ch = v->ChInterviene(i)) {
+            ch->setEnabled(habilitado);
+            if (!habilitado)
+                ch->setChecked(false);
+        }
 }
 
 void HabilitarOpciones(VentanaMnt *v, bool habilitado)

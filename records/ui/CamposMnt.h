@@ -45,8 +45,11 @@ ResultadoCampo CampoToFichero(QLineEdit *caja, Recordset &rs);
 // Forma del texto al dejar el foco (`miles` cierto) o al tomarlo: fechas
 // normalizadas, números con o sin separador de miles.
 void FormatearCampo(QLineEdit *caja, bool miles);
-// Carga el registro actual en todas las cajas enlazadas.
+// Carga el registro actual en todas las cajas enlazadas (y, en las ventanas
+// de contribuyentes, el código y las casillas de las aplicaciones).
 void RegPresentar(VentanaMnt *v, const Recordset &rs);
+// Cierto en "EntradaDatos" y "EntradaDatosNR".
+bool EsVentanaContribuyente(const VentanaMnt *v);
 void LimpiarCampos(VentanaMnt *v);
 void HabilitarCampos(VentanaMnt *v, bool habilitado);
 void HabilitarOpciones(VentanaMnt *v, bool habilitado);

@@ -177,9 +177,7 @@ void EntradaDatos::pestana(int indice)
     switch (indice) {
     case 0:
         if (const AbridorSubventana abrir = FormularioPorCodigo(kSubRepresentantes)) {
-            LlamadaSubventana l;
-            l.dueno = this;
-            abrir(l);
+            abrir(llamadaSubventana(QString(), QString(), QString()));
         }
         break;
     case 1: VerDatosFiscales(); break;

@@ -199,7 +199,7 @@ void EntradaDatosNR::PresentarRepre()
 
 void EntradaDatosNR::alPresentarRegistro(const Recordset &r)
 {
-    VentanaContribuyente::alPresentarRegistro(r);
+    Q_UNUSED(r);
     PresentarRepre();
 }
 
@@ -218,10 +218,7 @@ void EntradaDatosNR::pestana(int indice)
 {
     if (indice == 0) {
         if (const AbridorSubventana abrir = FormularioPorCodigo(kSubRepresentantes)) {
-            LlamadaSubventana l;
-            l.dueno = this;
-            l.tag = QStringLiteral("NR");
-            abrir(l);
+            abrir(llamadaSubventana(QStringLiteral("NR"), QString(), QString()));
         }
         return;
     }

@@ -23,6 +23,13 @@ QString TagDe(const QLineEdit *caja)
 
 int Pixeles(int twips) { return TwipsAPixeles(twips); }
 
+// El rectángulo de la caja en la ventana, también cuando está dentro de un
+// marco o un panel (la lista y el marco del foco son hijos de la ventana).
+QRect RectEnVentana(const VentanaMnt *v, const QLineEdit *caja)
+{
+    return QRect(caja->mapTo(v, QPoint(0, 0)), caja->size());
+}
+
 bool EnColorFallo(const QLineEdit *caja)
 {
     return caja->palette().color(QPalette::Base) == Colores().ColorFondo4;
@@ -48,7 +55,7 @@ void CampoGotFocus(VentanaMnt *v, int indice)
     if (v->marcaCambios.isEmpty())
         v->textoAlFoco = caja->text();
     if (QWidget *marco = v->ShCmp()) {
-        marco->setGeometry(caja->geometry().adjusted(-1, -1, 1, 1));
+        marco->setGeometry(RectEnVentana(v, caja).adjusted(-1, -1, 1, 1));
         marco->show();
         marco->raise();
     }
@@ -108,7 +115,7 @@ void MostrarLista(VentanaMnt *v, QLineEdit *caja, int indice)
     if (!TieneLista(spec))
         return;
     lista->clear();
-    const QRect r = caja->geometry();
+    const QRect r = RectEnVentana(v, caja);
     const int alto = Pixeles(FilasLista(spec) * 195 + 30);
     int ancho = AnchoLista(spec) < 0 ? r.width() + 1 : Pixeles(AnchoLista(spec));
     int izquierda = r.left();

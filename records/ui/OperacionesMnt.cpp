@@ -1,5 +1,6 @@
 #include "records/ui/OperacionesMnt.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -120,6 +121,15 @@ bool ValidarPantalla(VentanaMnt *v)
         if (!primera)
             primera = caja;
     }
+    {
+        QLineEdit *propia = nullptr;
+        lineas << v->ValidacionesPropias(propia);
+        if (propia) {
+            PonerColorFondo(propia, Colores().ColorFondo4);
+            if (!primera)
+                primera = propia;
+        }
+    }
     if (v->nombre() == QLatin1String("EntradaDatos")) {
         QLineEdit *banco = v->Cmp(15), *oficina = v->Cmp(22), *dc = v->Cmp(23), *cuenta = v->Cmp(24);
         if (banco && oficina && dc && cuenta) {
@@ -178,8 +188,12 @@ int RegGrabar(VentanaMnt *v)
             return 0;
         }
     }
-    if (!Paso(rutina, tabla, [&] { v->alGrabarRegistro(rs); }))
-        return deshacer();
+    if (EsVentanaContribuyente(v))
+        for (int i = 1; i <= 5; ++i)
+            if (QCheckBox *ch = v->ChInterviene(i); ch && !Paso(rutina, tabla, [&] {
+                    rs.setValue(QStringLiteral("Apl%1").arg(i), ch->isChecked() ? 1 : 0);
+                }))
+                return deshacer();
     if (!Paso(rutina, tabla, [&] {
             IniCampos(rs);
             rs.update();

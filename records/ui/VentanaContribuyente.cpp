@@ -79,11 +79,16 @@ void VentanaContribuyente::situar(int indice, int x, int y, int ancho)
 void VentanaContribuyente::crearCasillas(int x, int y)
 {
     etiqueta(QStringLiteral("Interviene en ..."), x, y);
-    static const char *nombres[] = {"", "TOR", "WIM", "BEX", "KEL"};
+    static const char *nombres[] = {"TOR", "WIM", "BEX", "KEL"};
+    crearChInterviene();
     int izquierda = x + 90;
-    for (int i = 1; i <= 4; ++i) {
-        auto *ch = new QCheckBox(QLatin1String(nombres[i]), this);
-        ch->setObjectName(QStringLiteral("ChInterviene%1").arg(i));
+    for (int i = 1; i <= 5; ++i) {
+        QCheckBox *ch = ChInterviene(i);
+        if (i == 5) {
+            ch->hide(); // la quinta aplicación no tiene casilla en estas ventanas
+            continue;
+        }
+        ch->setText(QLatin1String(nombres[i - 1]));
         Colorear(ch, QPalette::WindowText, Colores().ColorLetra);
         ch->setGeometry(izquierda, y, 55, kAltoCaja);
         izquierda += 58;
@@ -91,7 +96,6 @@ void VentanaContribuyente::crearCasillas(int x, int y)
         ch->installEventFilter(this);
         // Cambiar una casilla es un cambio del registro: la pregunta de salida lo tiene en cuenta.
         connect(ch, &QCheckBox::clicked, this, [this] { marcaCambios = QStringLiteral("*"); });
-        m_chInterviene[i] = ch;
     }
 }
 
@@ -297,36 +301,6 @@ void VentanaContribuyente::aplicarDisponibles()
 {
     if (LbOp(7) && !ExportarCodigoKel())
         LbOp(7)->setEnabled(false);
-}
-
-void VentanaContribuyente::alPresentarRegistro(const Recordset &r)
-{
-    for (int i = 1; i <= 4; ++i)
-        if (QCheckBox *ch = m_chInterviene[i]) {
-            try {
-                ch->setChecked(r.value(QStringLiteral("Apl%1").arg(i)).toInt() == 1);
-            } catch (const ErrorVelmora &) {
-                // Una columna que falta deja la casilla como estaba.
-            }
-        }
-}
-
-void VentanaContribuyente::alGrabarRegistro(Recordset &r)
-{
-    for (int i = 1; i <= 4; ++i)
-        if (QCheckBox *ch = m_chInterviene[i])
-            if (r.fieldIndex(QStringLiteral("Apl%1").arg(i)) >= 0)
-                r.setValue(QStringLiteral("Apl%1").arg(i), ch->isChecked() ? 1 : 0);
-}
-
-void VentanaContribuyente::alHabilitarCampos(bool habilitado)
-{
-    for (QCheckBox *ch : m_chInterviene)
-        if (ch) {
-            ch->setEnabled(habilitado);
-            if (!habilitado)
-                ch->setChecked(false);
-        }
 }
 
 bool VentanaContribuyente::tecleandoCodigo() const
@@ -589,17 +563,25 @@ void VentanaContribuyente::abrirSubventanasPendientes(int sumar, const QString &
                 OpcionNoDisponible();
             return;
         }
-        LlamadaSubventana l;
-        l.dueno = this;
-        l.tag = Tag;
-        l.parametros = QString::number(n);
-        l.desde = desde;
-        l.pedirSubventana = [this](int numero) {
-            Tag.clear();
-            m_subventanaPendiente = numero;
-        };
-        abrir(l);
+        abrir(llamadaSubventana(Tag, QString::number(n), desde));
     }
+}
+
+LlamadaSubventana VentanaContribuyente::llamadaSubventana(const QString &tag, const QString &parametros,
+                                                          const QString &desde)
+{
+    LlamadaSubventana l;
+    l.dueno = this;
+    l.codigo = Cmp(0)->text().trimmed();
+    l.lineaDueno = tituloFicha();
+    l.tag = tag;
+    l.parametros = parametros;
+    l.desde = desde;
+    l.pedirSubventana = [this](int numero) {
+        Tag.clear();
+        m_subventanaPendiente = numero;
+    };
+    return l;
 }
 
 void VentanaContribuyente::alTomarFoco(int indice)
@@ -673,8 +655,8 @@ bool VentanaContribuyente::teclaComun(int indice, QKeyEvent *k)
 bool VentanaContribuyente::eventFilter(QObject *objeto, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
-        for (QCheckBox *ch : m_chInterviene)
-            if (ch && objeto == ch) {
+        for (int i = 1; i <= 5; ++i)
+            if (ChInterviene(i) && objeto == ChInterviene(i)) {
                 LsCmp()->hide();
                 if (m_imBrw)
                     m_imBrw->hide();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <QString>
 
+#include "records/ui/SubventanasContribuyente.h"
 #include "records/ui/VentanaMnt.h"
 
 class QCheckBox;
@@ -24,8 +24,6 @@ public:
     int subventanaPendiente() const { return m_subventanaPendiente; }
     void setSubventanaPendiente(int numero) { m_subventanaPendiente = numero; }
 
-    // Las casillas de las aplicaciones (1 a 4: Tor, Wim, Bex y esta).
-    QCheckBox *ChInterviene(int i) const { return i >= 1 && i <= 4 ? m_chInterviene[i] : nullptr; }
     // La imagen del salto a un código y el código que deja en ella SelecUnCodigo.
     EtiquetaMnt *Im0() const { return m_im0; }
     QString im0Tag;
@@ -57,9 +55,6 @@ public:
 protected:
     void alCargar() override;
     void alActivarPrimeraVez() override;
-    void alPresentarRegistro(const Recordset &rs) override;
-    void alGrabarRegistro(Recordset &rs) override;
-    void alHabilitarCampos(bool habilitado) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void done(int r) override;
@@ -97,6 +92,8 @@ protected:
     // Abre las subventanas pendientes una tras otra; sin ventana para el
     // número, con `avisar` dice que la opción no está disponible.
     void abrirSubventanasPendientes(int sumar, const QString &desde, bool avisar);
+    // Con qué se abre una ventana relacionada de este contribuyente.
+    LlamadaSubventana llamadaSubventana(const QString &tag, const QString &parametros, const QString &desde);
     // El foco al campo de LbMov(0) ("1" si no hay).
     void volverAlCampo();
     // Crea una etiqueta de la ventana en la posición dada, en píxeles.
@@ -117,7 +114,6 @@ private:
     int m_subventanaPendiente = -1;
     bool m_cargaFallida = false;
     bool m_cerrando = false;
-    std::array<QCheckBox *, 5> m_chInterviene{};
     EtiquetaMnt *m_im0 = nullptr;
     EtiquetaMnt *m_imBrw = nullptr;
     QLabel *m_pcExportar = nullptr;

@@ -1,6 +1,7 @@
 #include "records/ui/VentanaMnt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +92,16 @@ QLineEdit *VentanaMnt::crearCmp(int indice)
         m_cmp[indice] = caja;
     }
     return m_cmp[indice];
+}
+
+void VentanaMnt::crearChInterviene()
+{
+    static const char *aplicaciones[] = {"Tor", "Wim", "Bex", "Kel", ""};
+    for (int i = 0; i < 5; ++i)
+        if (!m_chInterviene[i]) {
+            m_chInterviene[i] = new QCheckBox(QString::fromLatin1(aplicaciones[i]), this);
+            m_chInterviene[i]->setObjectName(QStringLiteral("ChInterviene%1").arg(i + 1));
+        }
 }
 
 QLabel *VentanaMnt::crearLbCodigo()

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 #include "core/storage/Database.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
@@ -59,6 +61,9 @@ public:
     EtiquetaMnt *LbOp(int i) const { return i >= 0 && i < 9 ? m_lbOp[i] : nullptr; }
     EtiquetaMnt *LbMov(int i) const { return i >= 0 && i < 5 ? m_lbMov[i] : nullptr; }
     EtiquetaMnt *LbMnt(int i) const { return i >= 0 && i < 3 ? m_lbMnt[i] : nullptr; }
+    // Las casillas de las aplicaciones Apl1 a Apl5 (1 a 5) de las ventanas de contribuyentes.
+    QCheckBox *ChInterviene(int i) const { return i >= 1 && i <= 5 ? m_chInterviene[i - 1] : nullptr; }
+    void crearChInterviene();
     // Crea las etiquetas de opciones y movimientos indicadas (y las pestañas).
     void crearOpciones(const QList<int> &opciones, bool movimientos, int pestanas = 0);
 
@@ -86,13 +91,18 @@ public:
     virtual bool LbMov_Click(int movimiento);
     // Cierto en las ventanas relacionadas: sus cajas llevan las teclas del marco.
     virtual bool esRelacionada() const { return true; }
+    // Las comprobaciones propias de la ventana que se añaden a las de su tabla
+    // antes de grabar: las líneas "=> ..." de sus fallos y, en `primera`, la
+    // caja del primero (ninguna por omisión).
+    virtual QStringList ValidacionesPropias(QLineEdit *&primera)
+    {
+        Q_UNUSED(primera);
+        return {};
+    }
 
-    // Lo que una ventana añade al enseñar el registro, al grabarlo (dentro de
-    // la misma edición) y al habilitar sus campos: las casillas de las
-    // aplicaciones de las ventanas de contribuyentes.
+    // Lo que una ventana de contribuyentes añade al enseñar el registro (la
+    // línea del representante del no residente).
     virtual void alPresentarRegistro(const Recordset &rs) { Q_UNUSED(rs); }
-    virtual void alGrabarRegistro(Recordset &rs) { Q_UNUSED(rs); }
-    virtual void alHabilitarCampos(bool habilitado) { Q_UNUSED(habilitado); }
 
 protected:
     // La carga (colocarse, colores, textos) y la primera activación (llenarse).
@@ -121,4 +131,5 @@ private:
     std::array<EtiquetaMnt *, 9> m_lbOp{};
     std::array<EtiquetaMnt *, 5> m_lbMov{};
     std::array<EtiquetaMnt *, 3> m_lbMnt{};
+    std::array<QCheckBox *, 5> m_chInterviene{};
 };

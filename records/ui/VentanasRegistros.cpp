@@ -5,6 +5,10 @@
 #include "core/VentanasRegistradas.h"
 #include "records/ui/EntradaDatos.h"
 #include "records/ui/EntradaDatosNR.h"
+#include "records/ui/IngresoDev.h"
+#include "records/ui/Representantes.h"
+#include "records/ui/SubventanasContribuyente.h"
+#include "records/ui/TipoRenta210.h"
 
 namespace {
 
@@ -20,10 +24,26 @@ void Abrir(const LlamadaVentana &llamada)
     ventana.mostrarModal();
 }
 
+// La pestaña que deja pendiente una ventana relacionada al cerrarse pasa al dueño.
+void PedirSiHay(const LlamadaSubventana &l, int pendiente)
+{
+    if (pendiente >= 0 && l.pedirSubventana)
+        l.pedirSubventana(pendiente);
+}
+
 } // namespace
 
 void RegistrarVentanasRegistros()
 {
     registrarVentana(Ventana::EntradaDatos, &Abrir<EntradaDatos>);
     registrarVentana(Ventana::EntradaDatosNR, &Abrir<EntradaDatosNR>);
+    RegistrarSubventana(kSubRepresentantes, [](const LlamadaSubventana &l) {
+        AbrirRepresentantes(l.dueno, l.tag, l.codigo, l.lineaDueno);
+    });
+    RegistrarSubventana(kSubIngresoDev, [](const LlamadaSubventana &l) {
+        PedirSiHay(l, AbrirIngresoDev(l.dueno, l.codigo, l.lineaDueno));
+    });
+    RegistrarSubventana(kSubTipoRenta210, [](const LlamadaSubventana &l) {
+        PedirSiHay(l, AbrirTipoRenta210(l.dueno, l.codigo, l.lineaDueno));
+    });
 }

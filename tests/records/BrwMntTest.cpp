@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -12,8 +14,10 @@
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
+#include "core/Escritorio.h"
 #include "records/support/BasePrueba.h"
 #include "records/ui/BrwMnt.h"
+#include "records/ui/CamposMnt.h"
 #include "records/ui/OperacionesMnt.h"
 #include "records/ui/VentanaSubficha.h"
 
@@ -228,6 +232,82 @@ TEST_F(BrwMntTest, OrdenPorCabeceraYFilasVisibles)
                   QTest::keyClick(b.rejilla(), Qt::Key_Return);
               }),
               QStringLiteral("C01"));
+}
+
+TEST_F(BrwMntTest, VentanaDeSociedadesBuscaPorCodigoYGrabaLasAplicaciones)
+{
+    VentanaMnt v(QStringLiteral("EntradaDatos"));
+    DefinirCampos(&v);
+    v.crearChInterviene();
+    v.crearLbCodigo();
+    v.db = BDGeneral();
+    v.rs = v.db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+    v.rs.setIndex(QStringLiteral("Principal"));
+    v.rs.moveFirst();
+    RegPresentar(&v, v.rs);
+    EXPECT_EQ(v.LbCodigo()->text(), QStringLiteral("A01"));
+    EXPECT_TRUE(v.ChInterviene(4)->isChecked());
+    EXPECT_FALSE(v.ChInterviene(1)->isChecked());
+
+    // La respuesta del buscador se busca en el índice del recordset.
+    QTimer::singleShot(0, [] {
+        auto *b = dynamic_cast<BrwMnt *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(b);
+        b->setFilaActual(2);
+        b->RetornaValor();
+    });
+    RegSituar(2, v.rs, QStringLiteral("EntradaDatos"));
+    RegPresentar(&v, v.rs);
+    EXPECT_EQ(v.Cmp(0)->text(), QStringLiteral("b02"));
+
+    v.Cmp(19)->setText(QStringLiteral("B12345678"));
+    v.ChInterviene(2)->setChecked(true);
+    EXPECT_EQ(RegGrabar(&v), -1);
+    Recordset rs = BDGeneral().openRecordset(QStringLiteral("SELECT * FROM Contribuyentes WHERE Codigo = 'b02'"),
+                                             RecordsetType::Snapshot);
+    EXPECT_EQ(rs.value(QStringLiteral("Apl2")).toInt(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("Apl4")).toInt(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("Nif")).toString(), QStringLiteral("B12345678"));
+    HabilitarCampos(&v, false);
+    EXPECT_FALSE(v.ChInterviene(4)->isChecked());
+    EXPECT_FALSE(v.Cmp(0)->isEnabled());
+    EXPECT_TRUE(m_guion->mensajes().empty());
+}
+
+// Un escritorio que anota lo que se le pide abrir.
+class EscritorioAnota final : public Escritorio {
+public:
+    std::vector<QUrl> *abiertos;
+    explicit EscritorioAnota(std::vector<QUrl> *a) : abiertos(a) {}
+    bool abrir(const QUrl &u) override
+    {
+        abiertos->push_back(u);
+        return true;
+    }
+    int ejecutarYEsperar(const QString &, const QStringList &, int) override { return 0; }
+    bool iniciar(const QString &, const QStringList &) override { return true; }
+};
+
+TEST_F(BrwMntTest, ExportaLaRejillaAUnaHoja)
+{
+    qputenv("TMPDIR", m_dir.ruta().toUtf8());
+    std::vector<QUrl> abiertos;
+    instalarEscritorio(std::make_unique<EscritorioAnota>(&abiertos));
+    QString pista;
+    llamar(QStringLiteral("EntradaDatos"), QStringLiteral("B"), [&](BrwMnt &b) {
+        pista = b.pista()->text();
+        b.ExportarExcel();
+        EXPECT_EQ(b.pista()->text(), pista);
+        EXPECT_EQ(b.filaActual(), 0);
+        b.reject();
+    });
+    instalarEscritorio(nullptr);
+    qunsetenv("TMPDIR");
+    EXPECT_EQ(pista, QStringLiteral(" Seleccione con el ratón la cabecera de una columna para ordenarla."));
+    ASSERT_EQ(abiertos.size(), 1u);
+    EXPECT_TRUE(abiertos[0].toLocalFile().endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(QFile::exists(abiertos[0].toLocalFile()));
+    EXPECT_TRUE(m_guion->mensajes().empty());
 }
 
 TEST_F(BrwMntTest, ListaVaciaYTipoDesconocido)

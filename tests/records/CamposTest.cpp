@@ -44,6 +44,7 @@ TEST(DefinicionCampo, EspecificacionDeLista)
     EXPECT_EQ(TextoDeValor(tipoEjer, QStringLiteral("9-Otro")), QString());
     EXPECT_EQ(ValorDeTexto(tipoEjer, QStringLiteral("Otro")), QString());
     EXPECT_EQ(ListaDeTag(QStringLiteral("LA1  ") + tipoEjer), tipoEjer);
+    EXPECT_EQ(ExpresionMid(QStringLiteral("Clase"), 1), QStringLiteral(",mid([Clase],3) as vClase"));
 }
 
 TEST(ListaValores, CatalogoExacto)

@@ -471,6 +471,9 @@ TEST_F(EntradaDatosTest, RegistroEnLaVentanaPrincipal)
     RegistrarVentanasRegistros();
     EXPECT_TRUE(ventanaRegistrada(Ventana::EntradaDatos));
     EXPECT_TRUE(ventanaRegistrada(Ventana::EntradaDatosNR));
+    for (int n : {0, 100, 101, 102})
+        EXPECT_TRUE(FormularioPorCodigo(n)) << n;
+    EXPECT_FALSE(FormularioPorCodigo(103));
     quitarVentanasRegistradas();
 }
 

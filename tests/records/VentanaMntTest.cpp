@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
@@ -307,6 +308,31 @@ TEST_F(VentanaMntTest, FocoEnLasCajasYLaListaDesplegable)
     m_v->Cmp(9)->setText(QStringLiteral("10125"));
     m_v->Cmp(10)->setFocus();
     EXPECT_EQ(m_v->Cmp(9)->text(), QStringLiteral("01-01-25"));
+}
+
+TEST_F(VentanaMntTest, F4AbreLaCalculadoraSoloEnLosNumeros)
+{
+    abrir();
+    QString abierta;
+    auto cerrar = [&abierta] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            abierta = w->windowTitle();
+            static_cast<QDialog *>(w)->reject();
+        }
+    };
+    m_v->Cmp(28)->setFocus();
+    QTimer::singleShot(0, cerrar);
+    QTest::keyClick(m_v->Cmp(28), Qt::Key_F4);
+    EXPECT_EQ(abierta, QStringLiteral("Calculadora"));
+    // Cancelada, el importe queda como estaba (en su forma de presentación: la
+    // calculadora se llevó el foco).
+    EXPECT_EQ(m_v->Cmp(28)->text(), QStringLiteral("1.234,50"));
+    abierta.clear();
+    m_v->Cmp(1)->setFocus();
+    QTimer::singleShot(0, cerrar);
+    QTest::keyClick(m_v->Cmp(1), Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(abierta.isEmpty());
 }
 
 TEST_F(VentanaMntTest, SociedadSinNifCompletaLaCuentaYLlevaElFocoAlNif)
