@@ -477,6 +477,46 @@ TEST_F(EntradaDatosTest, RegistroEnLaVentanaPrincipal)
     quitarVentanasRegistradas();
 }
 
+// Un fallo a mitad del borrado (aquí una tabla que falta) lo deshace todo:
+// el contribuyente y sus filas siguen, y la ventana se cierra tras el aviso.
+TEST_F(EntradaDatosTest, BorradoQueFallaNoPierdeNada)
+{
+    anadir(QStringLiteral("A1"));
+    anadir(QStringLiteral("B1"));
+    Database kel = BDEjercicio();
+    kel.execute(QStringLiteral("INSERT INTO Liquidaciones (Codigo, Modelo, Tipo, Hoja, IndexCampo) VALUES ('EA1', '200E', 'A', 1, 1)"));
+    kel.execute(QStringLiteral("INSERT INTO Representantes (Codigo, Nif) VALUES ('A1', 'X')"));
+    kel.deleteTableDef(QStringLiteral("IngresoDevolucion"));
+    auto *v = abrir();
+    ASSERT_EQ(codigo(), QStringLiteral("A1"));
+    m_guion->responder(Respuesta::Si);
+    EXPECT_EQ(v->RegEliminarM(), 0);
+    ASSERT_EQ(m_guion->mensajes().size(), 2u);
+    EXPECT_TRUE(m_guion->mensajes()[1].texto.contains(QStringLiteral("RegEliminarM%()")));
+    EXPECT_EQ(columna(QStringLiteral("A1"), "Codigo"), QStringLiteral("A1"));
+    for (const char *sql : {"SELECT * FROM Liquidaciones WHERE Codigo = 'EA1'", "SELECT * FROM Representantes WHERE Codigo = 'A1'"})
+        EXPECT_EQ(kel.openRecordset(QLatin1String(sql), RecordsetType::Snapshot).recordCount(), 1) << sql;
+}
+
+// La casilla de cerrar pregunta si hay cambios: Cancelar la deja abierta, No cierra sin grabar.
+TEST_F(EntradaDatosTest, CerrarConCambiosPregunta)
+{
+    anadir(QStringLiteral("A1"));
+    auto *v = abrir();
+    v->Cmp(4)->setText(QStringLiteral("999"));
+    v->marcaCambios = QStringLiteral("*");
+    m_guion->responder(Respuesta::Cancelar);
+    v->close();
+    EXPECT_TRUE(v->isVisible());
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].texto, QStringLiteral("¿ Grabar antes de Salir ?"));
+    m_guion->responder(Respuesta::No);
+    v->close();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_NE(columna(QStringLiteral("A1"), "Telefono"), QStringLiteral("999"));
+    EXPECT_EQ(leerUltimo(), QStringLiteral("A1"));
+}
+
 // Las etiquetas caben enteras y ninguna etiqueta o caja pisa a otra; con
 // VELMORA_CAPTURAS se guarda además la imagen de cada ventana en esa carpeta.
 TEST_F(EntradaDatosTest, PantallasSinEtiquetasCortadasNiCajasSolapadas)
