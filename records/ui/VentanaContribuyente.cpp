@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,6 +185,12 @@ void VentanaContribuyente::alCargar()
         if (ok)
             buscarReferencia(i);
     };
+    m_shOp = new QFrame(this);
+    m_shOp->setObjectName(QStringLiteral("ShOp"));
+    m_shOp->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_shOp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Colorear(m_shOp, QPalette::WindowText, c.ColorBorde);
+    m_shOp->hide();
     m_pcExportar = new QLabel(QStringLiteral("Exportando ..."), this);
     m_pcExportar->setObjectName(QStringLiteral("PcExportar"));
     m_pcExportar->setAlignment(Qt::AlignCenter);
@@ -217,6 +224,11 @@ void VentanaContribuyente::alCargar()
         ImInfo()->move(LbAyuda()->x() + LbAyuda()->width() - ImInfo()->width() - 4, LbAyuda()->y() + 2);
     }
     LbCod()->hide(); // la línea del dueño es de las ventanas relacionadas
+    for (int i = 0; i < 9; ++i)
+        for (QWidget *l : {static_cast<QWidget *>(LbOp(i)), static_cast<QWidget *>(LbMov(i))})
+            if (l)
+                l->installEventFilter(this);
+    LbAyuda()->installEventFilter(this);
     LbZov()->raise();
     m_im0->raise();
     m_pcExportar->raise();
@@ -247,8 +259,14 @@ void VentanaContribuyente::alActivarPrimeraVez()
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    if (rs.recordCount() > 0 && m_subventanaPendiente >= 0)
-        abrirSubventanasPendientes(0, QStringLiteral("ED"), false);
+    // La de sociedades abre la que pide la línea de órdenes ("ED" y el número,
+    // por su número); la de no residentes, como sus pestañas (100 + número).
+    if (rs.recordCount() > 0 && m_subventanaPendiente >= 0) {
+        if (modoPantalla() == QLatin1String("R"))
+            abrirSubventanasPendientes(100, QString(), true);
+        else
+            abrirSubventanasPendientes(0, QStringLiteral("ED"), false);
+    }
     alTerminarActivacion();
 }
 
@@ -652,8 +670,22 @@ bool VentanaContribuyente::teclaComun(int indice, QKeyEvent *k)
     return false;
 }
 
+void VentanaContribuyente::SiruarShOp(QWidget *control)
+{
+    m_shOp->setGeometry(control->geometry().adjusted(-1, -1, 1, 1));
+    m_shOp->show();
+    m_shOp->raise();
+}
+
 bool VentanaContribuyente::eventFilter(QObject *objeto, QEvent *e)
 {
+    if (e->type() == QEvent::Enter) {
+        if (objeto == LbAyuda())
+            m_shOp->hide();
+        for (int i = 0; i < 9; ++i)
+            if (objeto == LbOp(i) || objeto == LbMov(i))
+                SiruarShOp(static_cast<QWidget *>(objeto));
+    }
     if (e->type() == QEvent::FocusIn) {
         for (int i = 1; i <= 5; ++i)
             if (ChInterviene(i) && objeto == ChInterviene(i)) {

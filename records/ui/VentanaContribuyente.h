@@ -6,6 +6,7 @@
 #include "records/ui/VentanaMnt.h"
 
 class QCheckBox;
+class QFrame;
 class QKeyEvent;
 
 // Lo común de las dos ventanas de contribuyentes, sociedades (EntradaDatos) y
@@ -49,6 +50,9 @@ public:
     void RegSituarM(int como);
     // Ctrl+U: salta al código que se elija en SelecUnCodigo.
     void saltarACodigo();
+    // El marco de las opciones alrededor del control (al pasar el ratón por encima).
+    void SiruarShOp(QWidget *control);
+    QFrame *ShOp() const { return m_shOp; }
     // Cierto mientras se teclea un código nuevo.
     bool tecleandoCodigo() const;
 
@@ -116,5 +120,6 @@ private:
     bool m_cerrando = false;
     EtiquetaMnt *m_im0 = nullptr;
     EtiquetaMnt *m_imBrw = nullptr;
+    QFrame *m_shOp = nullptr;
     QLabel *m_pcExportar = nullptr;
 };

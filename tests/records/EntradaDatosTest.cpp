@@ -444,6 +444,11 @@ TEST_F(EntradaDatosTest, SubventanaPendienteDeLaLineaDeOrdenes)
     EXPECT_EQ(abiertas, QStringList{QStringLiteral("100:ED:A1")});
     EXPECT_EQ(v->subventanaPendiente(), -1);
     EXPECT_TRUE(v->LbMnt(0)->isEnabled());
+    // En la de no residentes el número es el de su pestaña (101 sin ventana: el aviso).
+    m_guion->limpiar();
+    abrir<EntradaDatosNR>(1);
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].texto, QStringLiteral("Esta opción no está disponible en estos momentos."));
 }
 
 TEST_F(EntradaDatosTest, CorreoYDatosFiscalesPorElEscritorio)
