@@ -335,10 +335,10 @@ void IngresoDev::done(int r)
     VentanaMnt::done(r);
 }
 
-int AbrirIngresoDev(QWidget *padre, const QString &codigo, const QString &lineaDueno)
+int AbrirIngresoDev(QWidget *padre, const QString &codigo, const QString &lineaDueno, const QString &parametros)
 {
     IngresoDev v(BDEjercicio(), codigo, lineaDueno, padre);
-    v.Parametros = QStringLiteral("1");
+    v.Parametros = parametros;
     v.mostrarModal();
     return v.subFichaPendiente();
 }
