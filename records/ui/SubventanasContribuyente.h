@@ -17,6 +17,9 @@ class VentanaMnt;
 struct LlamadaSubventana {
     // La ventana del contribuyente: su Cmp(0) es el código del dueño.
     VentanaMnt *dueno = nullptr;
+    // El código del dueño (recortado) y su línea para LbCod ("  código - nombre").
+    QString codigo;
+    QString lineaDueno;
     // "" para una sociedad, "NR" para un no residente (o el Tag de la ventana dueña).
     QString tag;
     // El número de la subventana como texto (el de su pestaña en los no residentes).
