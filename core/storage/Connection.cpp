@@ -43,16 +43,8 @@ int jetTypeFromDecl(const char *decl)
 
 namespace {
 
-// Un importe de coma fija que va a una columna que no es de moneda se guarda
-// como su número (las cajas de importe dan siempre un Importe).
-QVariant sinImporte(const QVariant &v)
+qint64 toInteger(const QVariant &v, qint64 lo, qint64 hi)
 {
-    return v.typeId() == qMetaTypeId<Importe>() ? QVariant(v.value<Importe>().aDouble()) : v;
-}
-
-qint64 toInteger(const QVariant &valor, qint64 lo, qint64 hi)
-{
-    const QVariant v = sinImporte(valor);
     bool ok = false;
     double d = 0;
     if (v.typeId() == QMetaType::Bool)
@@ -75,9 +67,8 @@ qint64 toInteger(const QVariant &valor, qint64 lo, qint64 hi)
     return static_cast<qint64>(r);
 }
 
-double toReal(const QVariant &valor)
+double toReal(const QVariant &v)
 {
-    const QVariant v = sinImporte(valor);
     bool ok = false;
     double d = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1.0 : 0.0) : v.toDouble(&ok);
     if (v.typeId() == QMetaType::Bool)
@@ -98,6 +89,10 @@ QVariant toStorage(const QVariant &v, int jetType)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    // Un importe en una columna que no es de moneda se guarda como su número
+    // (las cajas de números de las ventanas dan siempre importes).
+    if (v.typeId() == qMetaTypeId<Importe>() && jetType != JetType::Currency)
+        return toStorage(QVariant(v.value<Importe>().aDouble()), jetType);
     switch (jetType) {
     case JetType::Boolean:
         if (v.typeId() == QMetaType::QString) {

@@ -171,6 +171,8 @@ QHBoxLayout *FilaPestanas(VentanaMnt *v, const std::function<void(int)> &alPulsa
         tab->setFrameShadow(QFrame::Raised);
         tab->setContentsMargins(10, 2, 10, 2);
         tab->setAutoFillBackground(true);
+        Colorear(tab, QPalette::Window, Colores().ColorResalte);
+        Colorear(tab, QPalette::WindowText, Colores().ColorLetra3);
         tab->alPulsar = [alPulsar, i] { alPulsar(i); };
         fila->addWidget(tab);
     }

@@ -1,5 +1,7 @@
 #include "records/ui/EventosCampo.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -123,6 +125,14 @@ void MostrarLista(VentanaMnt *v, QLineEdit *caja, int indice)
         izquierda = r.left() + r.width() - ancho + 1;
     lista->setGeometry(izquierda, r.bottom() + 1 + 1, ancho, alto);
     lista->addItems(TextosLista(spec));
+    // Las filas de la letra de la pantalla pueden ser más altas que las de
+    // 195 twips: la lista crece para que ninguna quede cortada.
+    const int filas = std::min(FilasLista(spec), lista->count());
+    if (filas > 0) {
+        const int necesario = filas * lista->sizeHintForRow(0) + 2 * lista->frameWidth();
+        if (necesario > lista->height())
+            lista->resize(lista->width(), necesario);
+    }
     const int i = IndiceEnLista(lista, caja->text());
     lista->setCurrentRow(i < 0 ? 0 : i);
     v->campoLista = indice;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,8 +111,13 @@ void IngresoDev::alCargar()
     PonerCampo(g, 2, 0, QStringLiteral("Banco"), Cmp(11), 0, 3);
     PonerCampo(g, 3, 0, QStringLiteral("Dirección"), Cmp(12), 0, 3);
     PonerCampo(g, 4, 0, QStringLiteral("Ciudad"), Cmp(13), 0, 3);
-    PonerCampo(g, 5, 0, QStringLiteral("País"), Cmp(14), 3);
-    PonerCampo(g, 5, 2, QString(), Cmp(15), 0);
+    g->addWidget(new QLabel(QStringLiteral("País")), 5, 0, Qt::AlignRight | Qt::AlignVCenter);
+    auto *pais = new QHBoxLayout;
+    Cmp(14)->setFixedWidth(40);
+    pais->addWidget(Cmp(14));
+    pais->addWidget(Cmp(15));
+    pais->addStretch();
+    g->addLayout(pais, 5, 1, 1, 3);
     for (int i : {10, 11, 12, 13})
         Cmp(i)->setMinimumWidth(520);
     Cmp(15)->setMinimumWidth(300);
@@ -329,10 +335,10 @@ void IngresoDev::done(int r)
     VentanaMnt::done(r);
 }
 
-int AbrirIngresoDev(QWidget *padre, const QString &codigo, const QString &lineaDueno)
+int AbrirIngresoDev(QWidget *padre, const QString &codigo, const QString &lineaDueno, const QString &parametros)
 {
     IngresoDev v(BDEjercicio(), codigo, lineaDueno, padre);
-    v.Parametros = QStringLiteral("1");
+    v.Parametros = parametros;
     v.mostrarModal();
     return v.subFichaPendiente();
 }

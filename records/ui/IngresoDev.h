@@ -48,4 +48,5 @@ private:
 // Abre modal los datos de ingreso y devolución del no residente `codigo`
 // sobre la base del ejercicio. Devuelve la pestaña pendiente que la ventana
 // del no residente ha de abrir (2), o -1.
-int AbrirIngresoDev(QWidget *padre, const QString &codigo, const QString &lineaDueno);
+int AbrirIngresoDev(QWidget *padre, const QString &codigo, const QString &lineaDueno,
+                    const QString &parametros = QStringLiteral("1"));

@@ -175,7 +175,15 @@ int RegGrabar(VentanaMnt *v)
         QLineEdit *caja = v->Cmp(i);
         if (!caja)
             continue;
-        if (CampoToFichero(caja, rs) == ResultadoCampo::NoNumerico) {
+        const ResultadoCampo resultado = CampoToFichero(caja, rs);
+        if (resultado == ResultadoCampo::NoGrabado) {
+            // El error ya se ha dicho: sin esa columna la fila no se graba a medias.
+            deshacer();
+            v->marcaCambios = QStringLiteral("*");
+            EnfocarSiHabilitado(caja);
+            return 0;
+        }
+        if (resultado == ResultadoCampo::NoNumerico) {
             // Un número que no se lee no se graba como el valor anterior: se
             // deshace todo y se dice qué campo es.
             deshacer();

@@ -442,11 +442,12 @@ void TipoRenta210::CambiarPantalla(int pestana)
     accept();
 }
 
-int AbrirTipoRenta210(QWidget *padre, const QString &codigo, const QString &lineaDueno, const QString &contador)
+int AbrirTipoRenta210(QWidget *padre, const QString &codigo, const QString &lineaDueno, const QString &contador,
+                      const QString &parametros)
 {
     TipoRenta210 v(BDEjercicio(), codigo, lineaDueno, padre);
     v.Tag = contador;
-    v.Parametros = QStringLiteral("2");
+    v.Parametros = parametros;
     v.mostrarModal();
     return v.subFichaPendiente();
 }

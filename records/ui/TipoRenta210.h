@@ -52,4 +52,4 @@ private:
 // empezando por la fila de `contador` (vacío: la primera). Devuelve la
 // pestaña pendiente que la ventana del no residente ha de abrir (1 o 2), o -1.
 int AbrirTipoRenta210(QWidget *padre, const QString &codigo, const QString &lineaDueno,
-                      const QString &contador = QString());
+                      const QString &contador = QString(), const QString &parametros = QStringLiteral("2"));

@@ -137,4 +137,19 @@ TEST_F(RepresentantesTest, NifDeOtroRepresentanteSeRechazaAlPulsarIntroYAlGrabar
     EXPECT_EQ(m_guion->mensajes().size(), 2u);
 }
 
+TEST_F(RepresentantesTest, UnaGrabacionFallidaNoDiceActualizandoNiGrabaAMedias)
+{
+    abrir();
+    m_v->Cmp(3)->setText(QStringLiteral("PEDRO"));
+    // Más largo que su columna: la base lo rechaza y se dice el error.
+    m_v->Cmp(1)->setText(QString(30, QLatin1Char('A')));
+    m_v->LbOp_Click(2);
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_NE(m_guion->mensajes()[0].texto.indexOf(QStringLiteral("3163")), -1);
+    EXPECT_EQ(m_v->marcaCambios, QStringLiteral("*"));
+    EXPECT_EQ(columna(QStringLiteral("12345678Z"), "Nombre").toString(), QString());
+    EXPECT_EQ(columna(QStringLiteral("12345678Z"), "Apellido1").toString(), QStringLiteral("GARCÍA"));
+    EXPECT_TRUE(m_v->isVisible());
+}
+
 } // namespace
