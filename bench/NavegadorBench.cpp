@@ -14,7 +14,8 @@
 #include "core/storage/Database.h"
 #include "records/ModeloBrw.h"
 
-namespace {
+namespace
+{
 
 constexpr int kContribuyentes = 10000;
 const char *const kSqlLista = "SELECT Codigo,Nif,Telefono,Movil,Apellido1 AS vA0 FROM Contribuyentes "
@@ -47,7 +48,8 @@ struct Fijo {
         const QString letras = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
         db.beginTrans();
         for (int n = 0; n < kContribuyentes; ++n) {
-            const QString codigo = letras.at((n * 7) % letras.size()) + QString::number(n).rightJustified(5, QLatin1Char('0'));
+            const QString codigo =
+                letras.at((n * 7) % letras.size()) + QString::number(n).rightJustified(5, QLatin1Char('0'));
             db.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo, Nif, Apellido1, Telefono, Movil, Apl4) "
                                       "VALUES (?, ?, ?, ?, ?, ?)"),
                        {codigo, QStringLiteral("B%1").arg(n, 8, 10, QLatin1Char('0')),

@@ -1,13 +1,14 @@
 #include "records/ModeloBrw.h"
 
-#include <algorithm>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/base/FormatoEs.h"
 #include "core/storage/Collation.h"
 
-namespace {
+namespace
+{
 
 const QString kSociedades = QStringLiteral("EntradaDatos");
 const QString kSociedadesT = QStringLiteral("EntradaDatosT");
@@ -43,7 +44,10 @@ QString SqlContribuyentes(const QString &tipo)
     return sql + QStringLiteral(" order by codigo;");
 }
 
-bool EsTexto(int tipo) { return tipo == JetType::Text || tipo == JetType::Memo || tipo == 0; }
+bool EsTexto(int tipo)
+{
+    return tipo == JetType::Text || tipo == JetType::Memo || tipo == 0;
+}
 
 // Compara el valor de la fila con el buscado (fechas como fechas, números
 // como números, textos como los compara Jet): negativo, cero o positivo;
@@ -53,15 +57,20 @@ std::optional<int> Comparar(const QVariant &v, const QVariant &buscado)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     auto signo = [](auto a, auto b) { return a < b ? -1 : (a == b ? 0 : 1); };
-    auto fecha = [](const QVariant &x) { return x.typeId() == QMetaType::QDateTime ? x.toDateTime().date() : x.toDate(); };
+    auto fecha = [](const QVariant &x) {
+        return x.typeId() == QMetaType::QDateTime ? x.toDateTime().date() : x.toDate();
+    };
     switch (buscado.typeId()) {
     case QMetaType::QDate:
-    case QMetaType::QDateTime: return signo(fecha(v), fecha(buscado));
+    case QMetaType::QDateTime:
+        return signo(fecha(v), fecha(buscado));
     case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Bool: return signo(v.toDouble(), buscado.toDouble());
-    default: return compareNoCaseEs(v.toString(), buscado.toString());
+    case QMetaType::Bool:
+        return signo(v.toDouble(), buscado.toDouble());
+    default:
+        return compareNoCaseEs(v.toString(), buscado.toString());
     }
 }
 
@@ -89,12 +98,12 @@ std::optional<DefinicionBrw> DefinicionDeTipoBrw(const QString &tipo, const QStr
     d.tipo = tipo;
     if (EsTipoContribuyentes(tipo)) {
         d.titulo = tipo == kContribuyentesT ? QStringLiteral("Búsqueda de Contribuyentes (Todos)")
-                   : tipo == kSociedadesT  ? QStringLiteral("Búsqueda de Sociedades (Todos)")
-                                           : QStringLiteral("Búsqueda de Sociedades (Sólo de la aplicación KEL)");
+                   : tipo == kSociedadesT   ? QStringLiteral("Búsqueda de Sociedades (Todos)")
+                                            : QStringLiteral("Búsqueda de Sociedades (Sólo de la aplicación KEL)");
         d.sql = SqlContribuyentes(tipo);
-        d.columnas = ColumnasContribuyentes(
-            tipo == kContribuyentesT ? QStringLiteral("Apellidos y nombre") : QStringLiteral("Razón Social"),
-            tipo != kSociedades);
+        d.columnas = ColumnasContribuyentes(tipo == kContribuyentesT ? QStringLiteral("Apellidos y nombre")
+                                                                     : QStringLiteral("Razón Social"),
+                                            tipo != kSociedades);
         return d;
     }
     d.baseGeneral = false;
@@ -207,7 +216,8 @@ QVariant ModeloBrw::data(const QModelIndex &indice, int rol) const
     if (!indice.isValid() || indice.row() >= m_filas.size() || indice.column() >= m_columnas.size())
         return {};
     if (rol == Qt::TextAlignmentRole)
-        return m_def.columnas.at(indice.column()).centrada ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return m_def.columnas.at(indice.column()).centrada ? int(Qt::AlignCenter)
+                                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (rol != Qt::DisplayRole)
         return {};
     const int c = m_columnas.at(indice.column());

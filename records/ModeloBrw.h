@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "core/storage/Database.h"
 
@@ -35,7 +35,8 @@ std::optional<DefinicionBrw> DefinicionDeTipoBrw(const QString &tipo, const QStr
 // Cierto en los tipos de contribuyentes ("EntradaDatos", "EntradaDatosT", "EntradaDatosNRT").
 bool EsTipoContribuyentes(const QString &tipo);
 
-class ModeloBrw final : public QAbstractTableModel {
+class ModeloBrw final : public QAbstractTableModel
+{
 public:
     using QAbstractTableModel::QAbstractTableModel;
 

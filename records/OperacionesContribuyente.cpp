@@ -6,17 +6,6 @@
 #include "core/storage/StorageError.h"
 #include "records/TablasDeCodigo.h"
 
-QList<QPair<QString, QVariant>> ValoresNuevoContribuyente()
-{
-    return {{QStringLiteral("IvaTrimestre4"), QStringLiteral("C")},
-            {QStringLiteral("Siglas"), QStringLiteral("CL")},
-            {QStringLiteral("SociedadCivil"), QStringLiteral("No")},
-            {QStringLiteral("CuentaCorrienteTributaria"), QStringLiteral("No")},
-            {QStringLiteral("Moneda"), QStringLiteral("E")},
-            {QStringLiteral("GravamenSociedades"), QStringLiteral("01-Carácter general")},
-            {QStringLiteral("Apl4"), 1}};
-}
-
 bool CaracterCodigoValido(QChar c)
 {
     const ushort u = c.unicode();

@@ -19,8 +19,6 @@ inline constexpr int kAplicacionKel = 4;
 // Clave de la sección "General" de ZOV.INI con el último código usado en las dos ventanas.
 inline const QString kUltimoCodigoKel = QStringLiteral("UltimoCodigoKEL");
 
-// Los valores de un contribuyente nuevo, tras rellenar los Null.
-QList<QPair<QString, QVariant>> ValoresNuevoContribuyente();
 // Cierto si el carácter se puede teclear en un código de contribuyente.
 bool CaracterCodigoValido(QChar c);
 

@@ -6,11 +6,15 @@
 #include "core/EstadoAplicacion.h"
 #include "core/base/FormatoEs.h"
 
-namespace {
+namespace
+{
 
 using T = ReglaValidacion::Tipo;
 
-QString Anyo() { return QString::number(EstadoAplicacion::kEjercicio); }
+QString Anyo()
+{
+    return QString::number(EstadoAplicacion::kEjercicio);
+}
 
 std::optional<QDate> Fecha(const QString &texto)
 {
@@ -130,8 +134,9 @@ QString ValidarDCBanco(const QString &banco, const QString &oficina, const QStri
     if (!preguntar)
         return QStringLiteral("**");
     Mensaje m;
-    m.texto = QStringLiteral("El dígito de control ") + dc + QStringLiteral(" de la cuenta bancaria no es correcto.\r") +
-              QStringLiteral("¿Desea reemplazarlo por ") + calculados + QStringLiteral("?");
+    m.texto = QStringLiteral("El dígito de control ") + dc +
+              QStringLiteral(" de la cuenta bancaria no es correcto.\r") + QStringLiteral("¿Desea reemplazarlo por ") +
+              calculados + QStringLiteral("?");
     m.botones = Botones::SiNo;
     return dialogos().mensaje(m) == Respuesta::Si ? calculados : dc;
 }

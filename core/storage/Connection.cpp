@@ -10,6 +10,7 @@
 #include "core/base/Importe.h"
 #include "core/storage/Recordset.h" // Q_DECLARE_METATYPE(Importe)
 #include "core/storage/Collation.h"
+#include "core/storage/JetSql.h"
 #include "core/storage/StorageError.h"
 
 namespace storage_detail {
@@ -308,6 +309,13 @@ const QVector<int> &Connection::typesOf(sqlite3_stmt *st)
     return it->second;
 }
 
+std::pair<qint64, qint64> Connection::changeStamp()
+{
+    Query q(*this, QStringLiteral("PRAGMA data_version"));
+    const qint64 otros = q.step() ? q.int64(0) : 0;
+    return {otros, sqlite3_total_changes(db)};
+}
+
 void Connection::exec(const QString &sql)
 {
     char *err = nullptr;
@@ -424,15 +432,86 @@ JetSqlTranslation Connection::translate(const QString &jetSql)
         return *it;
     const JetSqlTranslation tr = translateJetSql(jetSql, [this](const QStringList &names) {
         QStringList out;
-        for (const QString &n : names)
-            if (const TableDef *t = findTable(n))
+        for (const QString &n : names) {
+            if (const TableDef *t = findTable(n)) {
                 for (const FieldDef &f : t->fields)
                     if (f.type == JetType::Currency)
                         out << f.name;
+            } else if (n.contains(QLatin1Char('.'))) {
+                // Tabla de un fichero adjunto: su propio catálogo.
+                try {
+                    Query q(*this, QStringLiteral("SELECT Campo FROM %1.MSysVelmoraCampos WHERE Tabla = ? AND Tipo = ?")
+                                       .arg(quoteIdentifier(n.section(QLatin1Char('.'), 0, 0))));
+                    q.bindAll({n.section(QLatin1Char('.'), 1), JetType::Currency});
+                    while (q.step())
+                        out << q.text(0);
+                } catch (const ErrorVelmora &) {
+                    // no es un fichero adjunto: nada que convertir
+                }
+            }
+        }
         return out;
     });
     translations.insert(jetSql, tr);
     return tr;
+}
+
+namespace {
+constexpr int kBusyTimeoutMs = 500;
+} // namespace
+
+namespace {
+
+const char *const kCatalogue[] = {
+    "CREATE TABLE IF NOT EXISTS MSysVelmoraCampos (Tabla TEXT NOT NULL COLLATE NOCASE_ES, Campo TEXT NOT NULL "
+    "COLLATE NOCASE_ES, Posicion INTEGER, Tipo INTEGER, Tamano INTEGER, Atributos INTEGER, Requerido INTEGER, "
+    "VacioPermitido INTEGER, Defecto TEXT, PRIMARY KEY (Tabla, Campo))",
+    "CREATE TABLE IF NOT EXISTS MSysVelmoraIndices (Tabla TEXT NOT NULL COLLATE NOCASE_ES, Indice TEXT NOT NULL "
+    "COLLATE NOCASE_ES, Posicion INTEGER, Campos TEXT, Primario INTEGER, Unico INTEGER, IgnorarNulos INTEGER, "
+    "Requerido INTEGER, NombreSQL TEXT, PRIMARY KEY (Tabla, Indice))",
+    "CREATE TABLE IF NOT EXISTS MSysVelmoraVinculos (Tabla TEXT PRIMARY KEY COLLATE NOCASE_ES, Fichero TEXT, "
+    "Origen TEXT)",
+};
+
+} // namespace
+
+std::shared_ptr<Connection> openConnection(const QString &path, const QString &key, bool readOnly, bool create)
+{
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    c->key = key;
+    c->readOnly = readOnly;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(c->db, rc, true);
+    if (!key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(c->db, k.constData(), static_cast<int>(k.size()));
+    }
+    sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+    registerCollation(c->db);
+    rc = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(c->db, rc, true);
+    if (!readOnly)
+        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!key.isEmpty())
+        c->exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // nada de la base cifrada en temporales sin cifrar
+    openConnections().insert(canonicalPath(path), c.get());
+    return c;
+}
+
+bool hasCatalogue(Connection &c)
+{
+    Query q(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MSysVelmoraCampos'"));
+    return q.step() && q.int64(0) > 0;
+}
+
+void createCatalogue(Connection &c)
+{
+    for (const char *s : kCatalogue)
+        c.exec(QString::fromLatin1(s));
 }
 
 Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st))

@@ -53,6 +53,8 @@ struct Connection {
     const QVector<int> &typesOf(sqlite3_stmt *st);
     void exec(const QString &sql);
     void invalidate() { catalogueVersion = -1; }
+    // Cambia cada vez que esta conexión u otra escriben en el fichero.
+    std::pair<qint64, qint64> changeStamp();
     const QList<TableDef> &catalogue();
     const TableDef *findTable(const QString &name);
     // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
@@ -61,6 +63,16 @@ struct Connection {
     void trimCache();
     void closeAll();      // todas, al cerrar
 };
+
+// Abre (o crea) el fichero con su clave, la comparación de textos, el tiempo
+// de espera de bloqueo y el diario DELETE. 3031 si la clave no lo descifra.
+std::shared_ptr<Connection> openConnection(const QString &path, const QString &key, bool readOnly, bool create);
+bool hasCatalogue(Connection &c);
+void createCatalogue(Connection &c);
+
+// Ejecuta `f` dentro de un punto de guardado: todo o nada.
+template <typename F>
+void atomically(Connection &c, F f);
 
 // Conexiones abiertas en el proceso, por ruta canónica (para las copias).
 QHash<QString, Connection *> &openConnections();
@@ -95,5 +107,25 @@ private:
     sqlite3_stmt *m_st;
     const QVector<int> *m_types;
 };
+
+template <typename F>
+inline void atomically(Connection &c, F f)
+{
+    c.exec(QStringLiteral("SAVEPOINT velmora_ddl"));
+    try {
+        f();
+    } catch (...) {
+        try {
+            c.exec(QStringLiteral("ROLLBACK TO velmora_ddl"));
+            c.exec(QStringLiteral("RELEASE velmora_ddl"));
+        } catch (...) {
+        }
+        c.invalidate();
+        throw;
+    }
+    c.exec(QStringLiteral("RELEASE velmora_ddl"));
+    c.invalidate();
+    c.columnTypes.clear();
+}
 
 } // namespace storage_detail

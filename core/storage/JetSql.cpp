@@ -140,7 +140,14 @@ private:
                 continue;
             int j = nextNonSpace(i + 1, n);
             while (j < n && (m_t[j].kind == Tok::Word || m_t[j].kind == Tok::Bracket)) {
-                out << bareOf(m_t[j]);
+                QString name = bareOf(m_t[j]);
+                // fichero adjunto: "alias.Tabla"
+                while (j + 2 < n && m_t[j + 1].text == QLatin1String(".") &&
+                       (m_t[j + 2].kind == Tok::Word || m_t[j + 2].kind == Tok::Bracket)) {
+                    name += QLatin1Char('.') + bareOf(m_t[j + 2]);
+                    j += 2;
+                }
+                out << name;
                 const int k = nextNonSpace(j + 1, n);
                 if (k >= n || m_t[k].text != QLatin1String(","))
                     break;

@@ -57,8 +57,11 @@ QString tableName(const D &d) { return quoteIdentifier(d.def.name); }
 
 void ensureIds(D &d)
 {
-    if (d.idsValid)
+    // La lista se vuelve a leer cuando alguien (esta conexión u otra) ha escrito desde entonces.
+    const auto stamp = d.c->changeStamp();
+    if (d.idsValid && stamp == d.idsStamp)
         return;
+    d.idsStamp = stamp;
     d.ids.clear();
     Query q(*d.c, QStringLiteral("SELECT _rowid_ FROM ") + tableName(d) + orderBy(d, false));
     while (q.step())
@@ -457,10 +460,8 @@ bool Recordset::bof() const
 int Recordset::recordCount() const
 {
     D &r = d();
-    if (r.tableMode) {
-        r.idsValid = false; // el recuento de una tabla incluye lo que otros han añadido
-        ensureIds(r);
-    }
+    if (r.tableMode)
+        ensureIds(r); // el recuento de una tabla incluye lo que otros han añadido
     return count(r);
 }
 

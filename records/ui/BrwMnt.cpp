@@ -11,14 +11,15 @@
 #include "core/BasesDatos.h"
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
-#include "core/RelojArena.h"
 #include "core/ui/PlataformaGridToExcel.h"
 #include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 constexpr int kAltoFila = 270;    // twips
 constexpr int kAnchoDiseno = 560; // twips
@@ -26,7 +27,10 @@ constexpr int kAltoDiseno = 550;  // twips
 constexpr int kAltoBarra = 300;   // twips
 const QString kPistaBusqueda = QStringLiteral("(escriba aquí el valor que desea buscar)");
 
-int Px(int twips) { return TwipsAPixeles(twips); }
+int Px(int twips)
+{
+    return TwipsAPixeles(twips);
+}
 
 void Colorear(QWidget *w, const QColor &letra, const QColor &fondo, QPalette::ColorRole rolFondo)
 {
@@ -224,8 +228,12 @@ bool BrwMnt::eventFilter(QObject *objeto, QEvent *e)
     const auto *k = static_cast<QKeyEvent *>(e);
     switch (k->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: RetornaValor(); return true;
-    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_Enter:
+        RetornaValor();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
     case Qt::Key_Home:
         if (objeto == m_grid) {
             setFilaActual(0);
@@ -238,7 +246,8 @@ bool BrwMnt::eventFilter(QObject *objeto, QEvent *e)
             return true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(objeto, e);
 }

@@ -13,7 +13,8 @@ class QTableView;
 // lista, con su cuadro de búsqueda, la barra de movimiento y la línea de
 // pista. La respuesta (la clave de la fila elegida) queda en
 // Estado().RetornoDialogo; vacía si se cierra sin elegir.
-class BrwMnt final : public QDialog {
+class BrwMnt final : public QDialog
+{
 public:
     explicit BrwMnt(QWidget *padre = nullptr);
     ~BrwMnt() override;

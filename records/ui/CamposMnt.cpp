@@ -20,11 +20,13 @@
 #include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 // El límite de lo que se teclea en una caja (el MaxLength de siempre), que no
 // corta el texto que se le pone desde el programa.
-class LimiteLongitud final : public QValidator {
+class LimiteLongitud final : public QValidator
+{
 public:
     LimiteLongitud(int largo, QObject *padre) : QValidator(padre), m_largo(largo) {}
     State validate(QString &texto, int &) const override
@@ -36,8 +38,14 @@ private:
     int m_largo;
 };
 
-QString TagDe(const QLineEdit *caja) { return caja->property(kPropiedadTag).toString(); }
-QString ColumnaDe(const QLineEdit *caja) { return caja->property(kPropiedadColumna).toString(); }
+QString TagDe(const QLineEdit *caja)
+{
+    return caja->property(kPropiedadTag).toString();
+}
+QString ColumnaDe(const QLineEdit *caja)
+{
+    return caja->property(kPropiedadColumna).toString();
+}
 
 void ColorLetra(QWidget *w, const QColor &c, QPalette::ColorRole rol = QPalette::WindowText)
 {
@@ -157,8 +165,8 @@ void PresentarPantallaMnt(VentanaMnt *v, const QString &modo)
         zov->show();
     }
     const QStringList pestanas =
-        modo == QLatin1String("E")   ? QStringList{QStringLiteral("Representantes"), QStringLiteral("Ver datos fiscales"),
-                                                   QStringLiteral("P.G.C.")}
+        modo == QLatin1String("E") ? QStringList{QStringLiteral("Representantes"), QStringLiteral("Ver datos fiscales"),
+                                                 QStringLiteral("P.G.C.")}
         : modo == QLatin1String("R") ? QStringList{QStringLiteral("Representantes"), QStringLiteral("Doc.Ingreso"),
                                                    QStringLiteral("210 Tipo Renta")}
                                      : QStringList{};

@@ -12,18 +12,22 @@
 #include "core/ui/FiltrosCampo.h"
 #include "records/DefinicionCampo.h"
 #include "records/ui/CamposMnt.h"
-#include "records/ui/VentanaComun.h"
 #include "records/ui/OperacionesMnt.h"
+#include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 QString TagDe(const QLineEdit *caja)
 {
     return caja->property(kPropiedadTag).toString();
 }
 
-int Pixeles(int twips) { return TwipsAPixeles(twips); }
+int Pixeles(int twips)
+{
+    return TwipsAPixeles(twips);
+}
 
 // El rectángulo de la caja en la ventana, también cuando está dentro de un
 // marco o un panel (la lista y el marco del foco son hijos de la ventana).
@@ -113,21 +117,21 @@ void MostrarLista(VentanaMnt *v, QLineEdit *caja, int indice)
         return;
     if (lista->isVisible())
         lista->hide();
-    const QString spec = ListaDeTag(TagDe(caja));
-    if (!TieneLista(spec))
+    const QString desc = ListaDeTag(TagDe(caja));
+    if (!TieneLista(desc))
         return;
     lista->clear();
     const QRect r = RectEnVentana(v, caja);
-    const int alto = Pixeles(FilasLista(spec) * 195 + 30);
-    int ancho = AnchoLista(spec) < 0 ? r.width() + 1 : Pixeles(AnchoLista(spec));
+    const int alto = Pixeles(FilasLista(desc) * 195 + 30);
+    int ancho = AnchoLista(desc) < 0 ? r.width() + 1 : Pixeles(AnchoLista(desc));
     int izquierda = r.left();
-    if (AnchoLista(spec) >= 0 && izquierda + ancho >= v->width())
+    if (AnchoLista(desc) >= 0 && izquierda + ancho >= v->width())
         izquierda = r.left() + r.width() - ancho + 1;
     lista->setGeometry(izquierda, r.bottom() + 1 + 1, ancho, alto);
-    lista->addItems(TextosLista(spec));
+    lista->addItems(TextosLista(desc));
     // Las filas de la letra de la pantalla pueden ser más altas que las de
     // 195 twips: la lista crece para que ninguna quede cortada.
-    const int filas = std::min(FilasLista(spec), lista->count());
+    const int filas = std::min(FilasLista(desc), lista->count());
     if (filas > 0) {
         const int necesario = filas * lista->sizeHintForRow(0) + 2 * lista->frameWidth();
         if (necesario > lista->height())

@@ -510,9 +510,7 @@ int VentanaContribuyente::RegNuevo(const QString &codigo)
             try {
                 rs.setValue(QStringLiteral("Codigo"), c);
                 IniCampos(rs);
-                for (const auto &[columna, valor] : ValoresNuevoContribuyente())
-                    if (rs.fieldIndex(columna) >= 0)
-                        rs.setValue(columna, valor);
+                PonerValores(rs, ValoresNuevoContribuyente());
                 rs.update();
             } catch (...) {
                 if (rs.editMode() != EditMode::None)

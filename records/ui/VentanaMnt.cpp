@@ -115,8 +115,8 @@ QLabel *VentanaMnt::crearLbCodigo()
 
 void VentanaMnt::crearOpciones(const QList<int> &opciones, bool movimientos, int pestanas)
 {
-    static const char *textosOp[] = {"Salir", "Eliminar", "Grabar", "Nuevo", "Listar",
-                                     "Nota", "Grabar y volver", "Exportar", ""};
+    static const char *textosOp[] = {"Salir", "Eliminar",        "Grabar",   "Nuevo", "Listar",
+                                     "Nota",  "Grabar y volver", "Exportar", ""};
     static const char *textosMov[] = {"Primero", "Anterior", "Buscar", "Siguiente", "Último"};
     for (int i : opciones) {
         if (i < 0 || i >= 9 || m_lbOp[i])
@@ -173,8 +173,12 @@ bool VentanaMnt::eventFilter(QObject *objeto, QEvent *e)
     if (i < 0)
         return QDialog::eventFilter(objeto, e);
     switch (e->type()) {
-    case QEvent::FocusIn: CampoGotFocus(this, i); break;
-    case QEvent::FocusOut: CampoLostFocus(this, i); break;
+    case QEvent::FocusIn:
+        CampoGotFocus(this, i);
+        break;
+    case QEvent::FocusOut:
+        CampoLostFocus(this, i);
+        break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(e);
         // Como la vista previa de teclas de la ventana: los atajos antes que la caja.
@@ -184,7 +188,8 @@ bool VentanaMnt::eventFilter(QObject *objeto, QEvent *e)
             return true;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(objeto, e);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
-#include <functional>
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <array>
+#include <functional>
 #include <QStringList>
 
 #include "core/storage/Database.h"
@@ -14,7 +14,8 @@ class QLineEdit;
 class QListWidget;
 
 // Una etiqueta que se pulsa (las opciones, los movimientos y las pestañas).
-class EtiquetaMnt final : public QLabel {
+class EtiquetaMnt final : public QLabel
+{
 public:
     using QLabel::QLabel;
     std::function<void()> alPulsar;
@@ -32,7 +33,8 @@ protected:
 //
 // Tag, Parametros y las dos etapas (carga y primera activación) se llevan
 // aquí mismo hasta que pasen a la clase base de todas las ventanas.
-class VentanaMnt : public QDialog {
+class VentanaMnt : public QDialog
+{
 public:
     explicit VentanaMnt(const QString &nombre, QWidget *padre = nullptr);
     ~VentanaMnt() override;

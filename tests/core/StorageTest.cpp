@@ -92,6 +92,42 @@ TEST(Storage, SeekYOrdenSinDistinguirMayusculasNiEnie)
     EXPECT_EQ(sql.recordCount(), 1);
 }
 
+TEST(Storage, SeekConCadaComparacionEnElOrdenDelIndice)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"));
+    TableDef t(QStringLiteral("L"));
+    t.appendField(QStringLiteral("Modelo"), JetType::Text, 5);
+    t.appendField(QStringLiteral("Hoja"), JetType::Integer);
+    IndexDef &ix = t.appendIndex(QStringLiteral("Por Hoja"));
+    ix.appendField(QStringLiteral("Modelo"));
+    ix.appendField(QStringLiteral("Hoja"), true); // hojas de mayor a menor
+    db.createTable(t);
+    for (const auto &[m, h] : std::vector<std::pair<QString, int>>{{"200", 1}, {"200", 2}, {"200", 3}, {"202", 1}})
+        db.execute(QStringLiteral("INSERT INTO L (Modelo, Hoja) VALUES (?, ?)"), {m, h});
+    Recordset rs = db.openRecordset(QStringLiteral("L"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("por hoja"));
+    struct Caso {
+        const char *op;
+        QVariantList clave;
+        QString modelo;
+        int hoja; // 0: sin coincidencia
+    };
+    const Caso casos[] = {
+        {"=", {"200"}, "200", 3},       {"=", {"200", 2}, "200", 2}, {">=", {"200", 2}, "200", 2},
+        {">", {"200", 2}, "200", 1},    {">", {"200"}, "202", 1},    {"<", {"200", 2}, "200", 3},
+        {"<=", {"202"}, "202", 1},      {"<", {"200", 3}, "", 0},    {"=", {"203"}, "", 0},
+    };
+    for (const Caso &c : casos) {
+        rs.seek(QLatin1String(c.op), c.clave);
+        EXPECT_EQ(rs.noMatch(), c.hoja == 0) << c.op;
+        if (c.hoja) {
+            EXPECT_EQ(rs.value(0).toString(), c.modelo) << c.op;
+            EXPECT_EQ(rs.value(1).toInt(), c.hoja) << c.op;
+        }
+    }
+}
+
 TEST(Storage, UnCodigoConComillasEsSoloUnCodigo)
 {
     CarpetaTemporal dir;
@@ -263,6 +299,35 @@ TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
     EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
 }
 
+TEST(Storage, TransaccionSobreDosFicherosEsUna)
+{
+    CarpetaTemporal dir;
+    Database gen = baseConCodigos(dir.ruta("GEN26.MDB"), {"A", "B"});
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"A", "B"}).close();
+    EXPECT_EQ(numeroError([&] { gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), QStringLiteral("otra")); }),
+              JetError::WrongPassword);
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    auto borrarA = [&] {
+        gen.beginTrans();
+        gen.execute(QStringLiteral("DELETE FROM Contribuyentes WHERE Codigo = ?"), {QStringLiteral("A")});
+        gen.execute(QStringLiteral("DELETE FROM kel.Contribuyentes WHERE Codigo = ?"), {QStringLiteral("A")});
+    };
+    auto cuantos = [&](const char *tabla) {
+        return gen.openRecordset(QStringLiteral("SELECT Count(*) FROM ") + QLatin1String(tabla)).value(0).toInt();
+    };
+    borrarA();
+    gen.rollback();
+    EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 4);
+    borrarA();
+    gen.commitTrans();
+    EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 2);
+    // Los importes del fichero adjunto también se guardan en diezmilésimas.
+    gen.execute(QStringLiteral("UPDATE kel.Contribuyentes SET Capital = ? WHERE Codigo = 'B'"), {12.5});
+    Database kel = Database::open(dir.ruta("KEL26.MDB"), OpenOptions{kClave});
+    EXPECT_EQ(porCodigo(kel).importe(QStringLiteral("Capital")).diezmilesimas(), 125000);
+    gen.detachDatabase(QStringLiteral("kel"));
+}
+
 void estropear(const QString &ruta, qint64 desde, int bytes)
 {
     QFile f(ruta);
@@ -287,6 +352,7 @@ TEST(Storage, DanadaNoEsContrasenaErronea)
     dir.escribir("ajeno.mdb", QByteArray(8192, 'x'));
     EXPECT_EQ(numeroError([&] { Database::open(dir.ruta("ajeno.mdb"), OpenOptions{kClave}); }), JetError::WrongPassword);
 
+    EXPECT_TRUE(Database::open(dir.ruta("b.mdb"), OpenOptions{kClave}).integrityCheck().isEmpty());
     // Páginas estropeadas más allá de la primera: dañada.
     estropear(dir.ruta("b.mdb"), 5 * 1024, 4096);
     const int n = numeroError([&] {
@@ -294,6 +360,8 @@ TEST(Storage, DanadaNoEsContrasenaErronea)
         Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Contribuyentes ORDER BY Apellido1"));
     });
     EXPECT_EQ(TipoError(n), 2) << n;
+    const int m = numeroError([&] { Database::open(dir.ruta("b.mdb"), OpenOptions{kClave}).integrityCheck(); });
+    EXPECT_EQ(TipoError(m), 2) << m;
 }
 
 // Otro proceso que abre la base, escribe dentro de una transacción y espera

@@ -21,19 +21,24 @@
 #include "records/ui/OperacionesMnt.h"
 #include "records/ui/VentanaSubficha.h"
 
-namespace {
+namespace
+{
 
 using Fila = QList<QPair<QString, QVariant>>;
 
 // Una base general con cuatro contribuyentes (C01 no es de esta aplicación) y
 // una del ejercicio con dos representantes y dos rentas de EMP1.
-class BrwMntTest : public ::testing::Test {
+class BrwMntTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         BDGeneral() = CrearBasePrueba(m_dir.ruta("GEN26.MDB"));
         BDEjercicio() = CrearBasePrueba(m_dir.ruta("KEL26.MDB"));
-        const struct { const char *codigo, *nombre; int apl1, apl4; } contribuyentes[] = {
+        const struct {
+            const char *codigo, *nombre;
+            int apl1, apl4;
+        } contribuyentes[] = {
             {"A01", "Alfa", 0, 1}, {"b02", "Beta dos", 0, 1}, {"B01", "Beta", 1, 1}, {"C01", "Gamma", 1, 0}};
         for (const auto &c : contribuyentes)
             AnadirFila(BDGeneral(), QStringLiteral("Contribuyentes"),
@@ -175,30 +180,32 @@ TEST_F(BrwMntTest, LaVentanaRespondeLaFilaElegida)
     EXPECT_TRUE(Estado().RetornoDialogo.isEmpty());
 
     // La rueda hacia el usuario baja una fila; Esc no responde nada.
-    EXPECT_EQ(llamar(QStringLiteral("EntradaDatos"), QString(), [](BrwMnt &b) {
-                  QWheelEvent rueda(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                    Qt::NoModifier, Qt::NoScrollPhase, false);
-                  QApplication::sendEvent(b.rejilla()->viewport(), &rueda);
-                  QTest::keyClick(b.rejilla(), Qt::Key_Return);
-              }),
+    EXPECT_EQ(llamar(QStringLiteral("EntradaDatos"), QString(),
+                     [](BrwMnt &b) {
+                         QWheelEvent rueda(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                           Qt::NoModifier, Qt::NoScrollPhase, false);
+                         QApplication::sendEvent(b.rejilla()->viewport(), &rueda);
+                         QTest::keyClick(b.rejilla(), Qt::Key_Return);
+                     }),
               QStringLiteral("B01"));
-    EXPECT_EQ(llamar(QStringLiteral("EntradaDatos"), QString(), [](BrwMnt &b) {
-                  QTest::keyClick(b.rejilla(), Qt::Key_Escape);
-              }),
+    EXPECT_EQ(llamar(QStringLiteral("EntradaDatos"), QString(),
+                     [](BrwMnt &b) { QTest::keyClick(b.rejilla(), Qt::Key_Escape); }),
               QString());
     // Lo que se teclea en el cuadro de búsqueda lleva a la fila.
-    EXPECT_EQ(llamar(QStringLiteral("EntradaDatosT"), QString(), [](BrwMnt &b) {
-                  b.cuadroBusqueda()->setFocus();
-                  EXPECT_TRUE(b.cuadroBusqueda()->text().isEmpty());
-                  QTest::keyClicks(b.cuadroBusqueda(), QStringLiteral("c"));
-                  QTest::keyClick(b.cuadroBusqueda(), Qt::Key_Return);
-              }),
+    EXPECT_EQ(llamar(QStringLiteral("EntradaDatosT"), QString(),
+                     [](BrwMnt &b) {
+                         b.cuadroBusqueda()->setFocus();
+                         EXPECT_TRUE(b.cuadroBusqueda()->text().isEmpty());
+                         QTest::keyClicks(b.cuadroBusqueda(), QStringLiteral("c"));
+                         QTest::keyClick(b.cuadroBusqueda(), Qt::Key_Return);
+                     }),
               QStringLiteral("C01"));
-    EXPECT_EQ(llamar(QStringLiteral("TipoRenta210"), QStringLiteral("EMP1"), [](BrwMnt &b) {
-                  b.MoverData(QStringLiteral("SIG"));
-                  b.MoverData(QStringLiteral("SIG"));
-                  b.RetornaValor();
-              }),
+    EXPECT_EQ(llamar(QStringLiteral("TipoRenta210"), QStringLiteral("EMP1"),
+                     [](BrwMnt &b) {
+                         b.MoverData(QStringLiteral("SIG"));
+                         b.MoverData(QStringLiteral("SIG"));
+                         b.RetornaValor();
+                     }),
               QStringLiteral("1"));
     EXPECT_TRUE(m_guion->mensajes().empty());
 }
@@ -207,7 +214,8 @@ TEST_F(BrwMntTest, OrdenPorCabeceraYFilasVisibles)
 {
     for (int i = 0; i < 40; ++i)
         AnadirFila(BDEjercicio(), QStringLiteral("TipoRenta"),
-                   {{QStringLiteral("Codigo"), QStringLiteral("EMP2")}, {QStringLiteral("TipoRenta"), QStringLiteral("210 G")}});
+                   {{QStringLiteral("Codigo"), QStringLiteral("EMP2")},
+                    {QStringLiteral("TipoRenta"), QStringLiteral("210 G")}});
     int visibles = 0;
     llamar(QStringLiteral("TipoRenta210"), QStringLiteral("EMP2"), [&](BrwMnt &b) {
         visibles = b.filasVisibles();
@@ -215,22 +223,24 @@ TEST_F(BrwMntTest, OrdenPorCabeceraYFilasVisibles)
     });
     EXPECT_EQ(visibles, 27);
 
-    EXPECT_EQ(llamar(QStringLiteral("EntradaDatosT"), QString(), [](BrwMnt &b) {
-                  const int x = b.rejilla()->horizontalHeader()->sectionViewportPosition(5) + 5;
-                  QTest::mouseClick(b.rejilla()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
-                  EXPECT_FALSE(b.cuadroBusqueda()->isEnabled());
-                  EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Apl1 ASC,Codigo;")));
-                  EXPECT_EQ(b.columnaActual(), 5);
-                  EXPECT_EQ(b.barra()->text(), QStringLiteral(" Tor") + QString(100, QLatin1Char('.')));
-                  b.ordenarPor(0);
-                  EXPECT_TRUE(b.cuadroBusqueda()->isEnabled());
-                  // Otra columna toma el sentido de la lista; la misma lo cambia.
-                  EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Codigo ASC;")));
-                  b.ordenarPor(0);
-                  EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Codigo DESC;")));
-                  QTest::keyClick(b.rejilla(), Qt::Key_Home);
-                  QTest::keyClick(b.rejilla(), Qt::Key_Return);
-              }),
+    EXPECT_EQ(llamar(QStringLiteral("EntradaDatosT"), QString(),
+                     [](BrwMnt &b) {
+                         const int x = b.rejilla()->horizontalHeader()->sectionViewportPosition(5) + 5;
+                         QTest::mouseClick(b.rejilla()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                                           QPoint(x, 5));
+                         EXPECT_FALSE(b.cuadroBusqueda()->isEnabled());
+                         EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Apl1 ASC,Codigo;")));
+                         EXPECT_EQ(b.columnaActual(), 5);
+                         EXPECT_EQ(b.barra()->text(), QStringLiteral(" Tor") + QString(100, QLatin1Char('.')));
+                         b.ordenarPor(0);
+                         EXPECT_TRUE(b.cuadroBusqueda()->isEnabled());
+                         // Otra columna toma el sentido de la lista; la misma lo cambia.
+                         EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Codigo ASC;")));
+                         b.ordenarPor(0);
+                         EXPECT_TRUE(b.modelo().origen().endsWith(QStringLiteral("order by Codigo DESC;")));
+                         QTest::keyClick(b.rejilla(), Qt::Key_Home);
+                         QTest::keyClick(b.rejilla(), Qt::Key_Return);
+                     }),
               QStringLiteral("C01"));
 }
 
@@ -275,7 +285,8 @@ TEST_F(BrwMntTest, VentanaDeSociedadesBuscaPorCodigoYGrabaLasAplicaciones)
 }
 
 // Un escritorio que anota lo que se le pide abrir.
-class EscritorioAnota final : public Escritorio {
+class EscritorioAnota final : public Escritorio
+{
 public:
     std::vector<QUrl> *abiertos;
     explicit EscritorioAnota(std::vector<QUrl> *a) : abiertos(a) {}

@@ -5,7 +5,8 @@
 #include "core/DialogosGuion.h"
 #include "records/ValidacionPantalla.h"
 
-namespace {
+namespace
+{
 
 // Las líneas de fallo de una ventana para los textos de sus cajas.
 QStringList Fallos(const QString &ventana, const QHash<int, QString> &textos, const QHash<int, QString> &columnas = {})
@@ -19,12 +20,13 @@ QStringList Fallos(const QString &ventana, const QHash<int, QString> &textos, co
 
 TEST(ValidacionPantalla, MensajeConSusRetornosDeCarro)
 {
-    const QStringList lineas = Fallos(QStringLiteral("EntradaDatos"), {{19, QStringLiteral("  ")}, {30, QStringLiteral("32-13-2025")}});
-    EXPECT_EQ(TextoValidaciones(lineas),
-              QStringLiteral("Verificar los siguientes datos:\r\r"
-                             "=> Se ha de informar el Nif.\r"
-                             "=> La fecha del periodo inicial es incorrecta.\r"));
-    EXPECT_TRUE(Fallos(QStringLiteral("EntradaDatos"), {{19, QStringLiteral("B12345678")}, {34, QStringLiteral("123")}}).isEmpty());
+    const QStringList lineas =
+        Fallos(QStringLiteral("EntradaDatos"), {{19, QStringLiteral("  ")}, {30, QStringLiteral("32-13-2025")}});
+    EXPECT_EQ(TextoValidaciones(lineas), QStringLiteral("Verificar los siguientes datos:\r\r"
+                                                        "=> Se ha de informar el Nif.\r"
+                                                        "=> La fecha del periodo inicial es incorrecta.\r"));
+    EXPECT_TRUE(Fallos(QStringLiteral("EntradaDatos"), {{19, QStringLiteral("B12345678")}, {34, QStringLiteral("123")}})
+                    .isEmpty());
     EXPECT_EQ(Fallos(QStringLiteral("EntradaDatos"), {{19, QStringLiteral("X")}, {34, QStringLiteral("12A")}}),
               QStringList{QStringLiteral("=> El codigo de registro mercantil debe ser numerico.")});
     EXPECT_TRUE(ReglasValidacion(QStringLiteral("Otra")).isEmpty());
@@ -33,13 +35,17 @@ TEST(ValidacionPantalla, MensajeConSusRetornosDeCarro)
 TEST(ValidacionPantalla, PorcentajesYFechasDeDevengo)
 {
     const QHash<int, QString> columnas = {{27, QStringLiteral("PorcentajeParticipacion")}};
-    const struct { const char *valor; bool falla; } casos[] = {{"150", true}, {"100", false}, {"100,01", true},
-                                                              {"-5", false}, {"", false}};
+    const struct {
+        const char *valor;
+        bool falla;
+    } casos[] = {{"150", true}, {"100", false}, {"100,01", true}, {"-5", false}, {"", false}};
     for (const auto &c : casos) {
         const QStringList l = Fallos(QStringLiteral("Representantes"), {{27, QString::fromUtf8(c.valor)}}, columnas);
         EXPECT_EQ(l.size(), c.falla ? 1 : 0) << c.valor;
-        if (c.falla)
-            EXPECT_EQ(l.at(0), QStringLiteral("=> El campo PorcentajeParticipacion ha de tener un valor entre 0 y 100."));
+        if (c.falla) {
+            EXPECT_EQ(l.at(0),
+                      QStringLiteral("=> El campo PorcentajeParticipacion ha de tener un valor entre 0 y 100."));
+        }
     }
     EXPECT_EQ(Fallos(QStringLiteral("TipoRenta210"), {{5, QStringLiteral("15-06-2024")}}),
               QStringList{QStringLiteral("=> El año de la fecha de devengo no puede ser menor que 2025")});
@@ -57,7 +63,8 @@ TEST(ValidacionPantalla, PorcentajesYFechasDeDevengo)
 TEST(ValidarDCBanco, DigitosDeControl)
 {
     GuionInstalado guion;
-    const QString banco = QStringLiteral("2100"), oficina = QStringLiteral("0418"), cuenta = QStringLiteral("0200051332");
+    const QString banco = QStringLiteral("2100"), oficina = QStringLiteral("0418"),
+                  cuenta = QStringLiteral("0200051332");
     EXPECT_EQ(DigitosControlCCC(banco, oficina, cuenta), QStringLiteral("45"));
     // En blanco toma los calculados sin preguntar; iguales, se quedan.
     EXPECT_EQ(ValidarDCBanco(banco, oficina, QStringLiteral(" "), cuenta, true), QStringLiteral("45"));
@@ -72,8 +79,9 @@ TEST(ValidarDCBanco, DigitosDeControl)
     EXPECT_EQ(ValidarDCBanco(banco, oficina, QStringLiteral("11"), cuenta, true), QStringLiteral("11"));
     EXPECT_EQ(ValidarDCBanco(banco, oficina, QStringLiteral("11"), cuenta, true), QStringLiteral("45"));
     ASSERT_EQ(guion->mensajes().size(), 2u);
-    EXPECT_EQ(guion->mensajes()[0].texto, QStringLiteral("El dígito de control 11 de la cuenta bancaria no es correcto.\r"
-                                                         "¿Desea reemplazarlo por 45?"));
+    EXPECT_EQ(guion->mensajes()[0].texto,
+              QStringLiteral("El dígito de control 11 de la cuenta bancaria no es correcto.\r"
+                             "¿Desea reemplazarlo por 45?"));
     EXPECT_EQ(guion->mensajes()[0].titulo, QStringLiteral("Información"));
     EXPECT_EQ(guion->mensajes()[0].botones, Botones::SiNo);
     EXPECT_EQ(ValidarDCBanco(banco, oficina, QStringLiteral("11"), cuenta, false), QStringLiteral("**"));
@@ -88,7 +96,8 @@ TEST(ValidarDCBanco, LosNumerosCortosSeRellenanPorLaIzquierda)
 {
     // 49-1-123 es la cuenta 0049 0001 0000000123: sus dígitos son 52 (rellenando por
     // la derecha saldría 55, los de otra cuenta).
-    EXPECT_EQ(DigitosControlCCC(QStringLiteral("49"), QStringLiteral("1"), QStringLiteral("123")), QStringLiteral("52"));
+    EXPECT_EQ(DigitosControlCCC(QStringLiteral("49"), QStringLiteral("1"), QStringLiteral("123")),
+              QStringLiteral("52"));
     EXPECT_EQ(DigitosControlCCC(QStringLiteral("49"), QStringLiteral("1"), QStringLiteral("123")),
               DigitosControlCCC(QStringLiteral("0049"), QStringLiteral("0001"), QStringLiteral("0000000123")));
     GuionInstalado guion;

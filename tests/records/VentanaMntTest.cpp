@@ -17,11 +17,13 @@
 #include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaSubficha.h"
 
-namespace {
+namespace
+{
 
 // Una ventana de representantes de la sociedad EMP1 sobre una base de prueba
 // con tres representantes suyos y uno de otra sociedad.
-class VentanaMntTest : public ::testing::Test {
+class VentanaMntTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -107,8 +109,8 @@ TEST_F(VentanaMntTest, NuevoConSusValoresYMarcadoSinGrabar)
     for (int i : {29, 30, 31})
         EXPECT_EQ(m_v->Cmp(i)->text(), QStringLiteral("No")) << i;
     EXPECT_EQ(m_v->Cmp(27)->text(), QStringLiteral("0,00"));
-    Recordset rs = m_db.openRecordset(QStringLiteral("SELECT * FROM Representantes WHERE Codigo = 'EMP1' AND Nif = ' '"),
-                                      RecordsetType::Snapshot);
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT * FROM Representantes WHERE Codigo = 'EMP1' AND Nif = ' '"), RecordsetType::Snapshot);
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(QStringLiteral("Clase")).toString(), QStringLiteral("2-Representante"));
     EXPECT_EQ(rs.value(QStringLiteral("ParticipacionB2")).toString(), QStringLiteral("No"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +13,8 @@ Database CrearBasePrueba(const QString &ruta);
 // Añade una fila con los valores dados por columna.
 void AnadirFila(Database &db, const QString &tabla, const QList<QPair<QString, QVariant>> &valores);
 
-#include <ostream>
 // Los textos en los mensajes de las pruebas.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
