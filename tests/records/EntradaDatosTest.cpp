@@ -522,6 +522,31 @@ TEST_F(EntradaDatosTest, CerrarConCambiosPregunta)
     EXPECT_EQ(leerUltimo(), QStringLiteral("A1"));
 }
 
+// Con las ventanas relacionadas de verdad: "Doc.Ingreso" y, desde ella, "210
+// Tipo Renta" acaba con la ventana de rentas abierta sobre la del no residente.
+TEST_F(EntradaDatosTest, DocIngresoYDesdeEllaLasRentasDel210)
+{
+    anadir(QStringLiteral("N1"));
+    BDEjercicio().execute(QStringLiteral("INSERT INTO IngresoDevolucion (Codigo, NIF, Titular) VALUES ('N1', 'X1234567L', 'Ana')"));
+    BDEjercicio().execute(QStringLiteral("INSERT INTO TipoRenta (Codigo, TipoRenta) VALUES ('N1', '210 I')"));
+    RegistrarVentanasRegistros();
+    auto *v = abrir<EntradaDatosNR>();
+    QStringList vistas;
+    conElDialogo([&](QWidget *ingreso) {
+        vistas << ingreso->objectName();
+        conElDialogo([&](QWidget *rentas) {
+            vistas << rentas->objectName() + QStringLiteral(":") +
+                          QString::number(rentas->parentWidget() == v);
+            static_cast<QDialog *>(rentas)->reject();
+        });
+        static_cast<VentanaMnt *>(ingreso)->LbMnt(2)->alPulsar();
+    });
+    v->LbMnt(1)->alPulsar();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("IngresoDev"), QStringLiteral("TipoRenta210:1")}));
+    EXPECT_TRUE(v->isVisible());
+    quitarVentanasRegistradas();
+}
+
 // Las etiquetas caben enteras y ninguna etiqueta o caja pisa a otra; con
 // VELMORA_CAPTURAS se guarda además la imagen de cada ventana en esa carpeta.
 TEST_F(EntradaDatosTest, PantallasSinEtiquetasCortadasNiCajasSolapadas)
