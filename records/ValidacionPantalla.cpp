@@ -60,6 +60,7 @@ QList<ReglaValidacion> ReglasValidacion(const QString &ventana)
                 {5, T::AnoDevengo, QStringLiteral("=> El año de la fecha de devengo no puede ser menor que ") + Anyo()},
                 {61, T::Fecha, QStringLiteral("=> La fecha de adquisición es incorrecta.")},
                 {53, T::Mayor100, {}},
+                {54, T::MayorDias, QStringLiteral("=> Los días de uso no pueden ser más de 366.")},
                 {20, T::Mayor100, {}},
                 {23, T::Mayor100, {}},
                 {24, T::Fecha, QStringLiteral("=> La fecha de adquisición es incorrecta.")},
@@ -76,18 +77,12 @@ std::optional<QString> FalloValidacion(const ReglaValidacion &regla, const QStri
     const QString t = texto.trimmed();
     bool falla = false;
     switch (regla.tipo) {
-    case T::Blanco:
-        falla = t.isEmpty();
-        break;
-    case T::Fecha:
-        falla = !t.isEmpty() && !Fecha(t);
-        break;
-    case T::Numerico:
-        falla = !t.isEmpty() && !LeerNumeroEs(t);
-        break;
-    case T::Mayor100:
-        falla = LeerNumeroEs(t).value_or(0) > 100;
-        break;
+    case T::Blanco: falla = t.isEmpty(); break;
+    case T::Fecha: falla = !t.isEmpty() && !Fecha(t); break;
+    case T::Numerico: falla = !t.isEmpty() && !LeerNumeroEs(t); break;
+    case T::Mayor100: falla = LeerNumeroEs(t).value_or(0) > 100; break;
+    // El año cuenta 366 días: más días de uso no se pueden imputar.
+    case T::MayorDias: falla = LeerNumeroEs(t).value_or(0) > 366; break;
     case T::AnoDevengo: {
         const auto f = t.isEmpty() ? std::nullopt : Fecha(t);
         falla = f && f->year() < EstadoAplicacion::kEjercicio;

@@ -11,7 +11,7 @@
 // pone el foco.
 
 struct ReglaValidacion {
-    enum class Tipo { Blanco, Fecha, Numerico, Mayor100, AnoDevengo };
+    enum class Tipo { Blanco, Fecha, Numerico, Mayor100, AnoDevengo, MayorDias };
     int indice; // caja de Cmp
     Tipo tipo;
     QString linea; // vacía en Mayor100: la línea lleva la columna de la caja

@@ -90,6 +90,10 @@ QVariant toStorage(const QVariant &v, int jetType)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    // Un importe en una columna que no es de moneda se guarda como su número
+    // (las cajas de números de las ventanas dan siempre importes).
+    if (v.typeId() == qMetaTypeId<Importe>() && jetType != JetType::Currency)
+        return toStorage(QVariant(v.value<Importe>().aDouble()), jetType);
     switch (jetType) {
     case JetType::Boolean:
         if (v.typeId() == QMetaType::QString) {

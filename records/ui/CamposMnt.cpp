@@ -261,6 +261,7 @@ void RegPresentar(VentanaMnt *v, const Recordset &rs)
                 // Una columna que falta deja la casilla como estaba.
             }
         }
+    v->alPresentarRegistro(rs);
 }
 
 bool EsVentanaContribuyente(const VentanaMnt *v)

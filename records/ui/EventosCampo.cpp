@@ -1,5 +1,7 @@
 #include "records/ui/EventosCampo.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +29,13 @@ int Pixeles(int twips)
     return TwipsAPixeles(twips);
 }
 
+// El rectángulo de la caja en la ventana, también cuando está dentro de un
+// marco o un panel (la lista y el marco del foco son hijos de la ventana).
+QRect RectEnVentana(const VentanaMnt *v, const QLineEdit *caja)
+{
+    return QRect(caja->mapTo(v, QPoint(0, 0)), caja->size());
+}
+
 bool EnColorFallo(const QLineEdit *caja)
 {
     return caja->palette().color(QPalette::Base) == Colores().ColorFondo4;
@@ -52,7 +61,7 @@ void CampoGotFocus(VentanaMnt *v, int indice)
     if (v->marcaCambios.isEmpty())
         v->textoAlFoco = caja->text();
     if (QWidget *marco = v->ShCmp()) {
-        marco->setGeometry(caja->geometry().adjusted(-1, -1, 1, 1));
+        marco->setGeometry(RectEnVentana(v, caja).adjusted(-1, -1, 1, 1));
         marco->show();
         marco->raise();
     }
@@ -112,7 +121,7 @@ void MostrarLista(VentanaMnt *v, QLineEdit *caja, int indice)
     if (!TieneLista(desc))
         return;
     lista->clear();
-    const QRect r = caja->geometry();
+    const QRect r = RectEnVentana(v, caja);
     const int alto = Pixeles(FilasLista(desc) * 195 + 30);
     int ancho = AnchoLista(desc) < 0 ? r.width() + 1 : Pixeles(AnchoLista(desc));
     int izquierda = r.left();
@@ -120,6 +129,14 @@ void MostrarLista(VentanaMnt *v, QLineEdit *caja, int indice)
         izquierda = r.left() + r.width() - ancho + 1;
     lista->setGeometry(izquierda, r.bottom() + 1 + 1, ancho, alto);
     lista->addItems(TextosLista(desc));
+    // Las filas de la letra de la pantalla pueden ser más altas que las de
+    // 195 twips: la lista crece para que ninguna quede cortada.
+    const int filas = std::min(FilasLista(desc), lista->count());
+    if (filas > 0) {
+        const int necesario = filas * lista->sizeHintForRow(0) + 2 * lista->frameWidth();
+        if (necesario > lista->height())
+            lista->resize(lista->width(), necesario);
+    }
     const int i = IndiceEnLista(lista, caja->text());
     lista->setCurrentRow(i < 0 ? 0 : i);
     v->campoLista = indice;

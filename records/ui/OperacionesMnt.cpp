@@ -105,6 +105,15 @@ bool ValidarPantalla(VentanaMnt *v)
         if (!primera)
             primera = caja;
     }
+    {
+        QLineEdit *propia = nullptr;
+        lineas << v->ValidacionesPropias(propia);
+        if (propia) {
+            PonerColorFondo(propia, Colores().ColorFondo4);
+            if (!primera)
+                primera = propia;
+        }
+    }
     if (v->nombre() == QLatin1String("EntradaDatos")) {
         QLineEdit *banco = v->Cmp(15), *oficina = v->Cmp(22), *dc = v->Cmp(23), *cuenta = v->Cmp(24);
         if (banco && oficina && dc && cuenta) {
@@ -150,7 +159,15 @@ int RegGrabar(VentanaMnt *v)
         QLineEdit *caja = v->Cmp(i);
         if (!caja)
             continue;
-        if (CampoToFichero(caja, rs) == ResultadoCampo::NoNumerico) {
+        const ResultadoCampo resultado = CampoToFichero(caja, rs);
+        if (resultado == ResultadoCampo::NoGrabado) {
+            // El error ya se ha dicho: sin esa columna la fila no se graba a medias.
+            deshacer();
+            v->marcaCambios = QStringLiteral("*");
+            EnfocarSiHabilitado(caja);
+            return 0;
+        }
+        if (resultado == ResultadoCampo::NoNumerico) {
             // Un número que no se lee no se graba como el valor anterior: se
             // deshace todo y se dice qué campo es.
             deshacer();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <QStringList>
 
 #include "core/storage/Database.h"
 
@@ -92,6 +93,18 @@ public:
     virtual bool LbMov_Click(int movimiento);
     // Cierto en las ventanas relacionadas: sus cajas llevan las teclas del marco.
     virtual bool esRelacionada() const { return true; }
+    // Las comprobaciones propias de la ventana que se añaden a las de su tabla
+    // antes de grabar: las líneas "=> ..." de sus fallos y, en `primera`, la
+    // caja del primero (ninguna por omisión).
+    virtual QStringList ValidacionesPropias(QLineEdit *&primera)
+    {
+        Q_UNUSED(primera);
+        return {};
+    }
+
+    // Lo que una ventana de contribuyentes añade al enseñar el registro (la
+    // línea del representante del no residente).
+    virtual void alPresentarRegistro(const Recordset &rs) { Q_UNUSED(rs); }
 
 protected:
     // La carga (colocarse, colores, textos) y la primera activación (llenarse).
