@@ -2,9 +2,11 @@
 
 #include "core/VentanasRegistradas.h"
 #include "records/ui/Buscar.h"
+#include "records/ui/VentanasRegistros.h"
 
 void RegistrarVentanasPrograma()
 {
+    RegistrarVentanasRegistros();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();
