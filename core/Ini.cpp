@@ -126,6 +126,12 @@ QString LeerIniLargo(const QString &fichero, const QString &seccion, const QStri
 
 bool GrabarIni(const QString &fichero, const QString &seccion, const QString &k, const QString &valor)
 {
+    // Un salto de línea en el valor, o una clave o sección que no se puede
+    // escribir tal cual, metería líneas ajenas en el fichero: no se graba.
+    const auto salto = [](const QString &s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); };
+    if (salto(valor) || salto(k) || salto(seccion) || k.trimmed().isEmpty() || k.contains(QLatin1Char('=')) ||
+        k.trimmed().startsWith(QLatin1Char('[')) || seccion.contains(QLatin1Char(']')))
+        return false;
     const QString ruta = RutaIni(fichero);
     bool ok = false;
     QString texto = leerTexto(ruta, &ok);
@@ -171,10 +177,16 @@ bool GrabarIni(const QString &fichero, const QString &seccion, const QString &k,
     }
 
     QDir().mkpath(QFileInfo(ruta).absolutePath());
-    const bool proteger = QFileInfo::exists(ruta) &&
-                          !(QFile::permissions(ruta) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    // El fichero de configuración del usuario guarda la contraseña de las bases
+    // de datos: siempre queda sólo para su dueño. Los demás ficheros conservan
+    // sus permisos, salvo que ya estuvieran protegidos.
+    const bool proteger = !fichero.contains(QLatin1Char('/')) ||
+                          (QFileInfo::exists(ruta) &&
+                           !(QFile::permissions(ruta) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
+    // Sin búfer: así una escritura que no cabe (disco lleno) se ve en write();
+    // con búfer, QSaveFile confirmaría un fichero cortado.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (proteger)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -24,7 +24,9 @@ QString LeerIniLargo(const QString &fichero, const QString &seccion, const QStri
 // Escribe el valor sin blancos al principio ni al final; crea el fichero, la
 // sección y la clave si hace falta. El fichero se escribe en uno temporal y se
 // renombra, de modo que un fallo nunca deja un fichero a medias. Devuelve
-// false si no se pudo escribir; no muestra nada.
+// false si no se pudo escribir, o si el valor, la clave o la sección traen un
+// salto de línea (o la clave un "="), que romperían el fichero; no muestra
+// nada. El fichero de la carpeta de configuración queda sólo para su dueño.
 bool GrabarIni(const QString &fichero, const QString &seccion, const QString &clave, const QString &valor);
 
 // Hace que el fichero sólo lo pueda leer su dueño (guarda la contraseña de las bases de datos).

@@ -45,7 +45,23 @@ QByteArray convertir(const char *a, const char *de, const QByteArray &entrada, c
 
 QByteArray aWindows1252(const QString &texto)
 {
-    return convertir("WINDOWS-1252", "UTF-8", texto.toUtf8(), "?");
+    // Los cinco controles C1 que 1252 no asigna vuelven a su byte, como los
+    // lee desdeWindows1252: así un fichero leído y grabado queda igual.
+    QByteArray r;
+    r.reserve(texto.size());
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        const bool fin = i == texto.size();
+        const char16_t c = fin ? 0 : texto[i].unicode();
+        if (fin || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+            if (i > inicio)
+                r += convertir("WINDOWS-1252", "UTF-8", texto.mid(inicio, i - inicio).toUtf8(), "?");
+            if (!fin)
+                r += static_cast<char>(c);
+            inicio = i + 1;
+        }
+    }
+    return r;
 }
 
 QString desdeWindows1252(const QByteArray &bytes)

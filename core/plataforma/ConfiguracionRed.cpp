@@ -1,0 +1,67 @@
+#include "core/plataforma/ConfiguracionRed.h"
+
+#include <QFile>
+
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
+
+QString AjusteRed(const QString &seccion, const QString &clave)
+{
+    return LeerIniLargo(Estado().FicheroIni, seccion, clave).trimmed();
+}
+
+namespace
+{
+
+QString sinBarraFinal(QString s)
+{
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+QString DireccionWebZov()
+{
+    return sinBarraFinal(AjusteRed(ClavesRed::SeccionInternet, ClavesRed::WebZov));
+}
+
+QString DireccionServicioActualizacion()
+{
+    return sinBarraFinal(AjusteRed(ClavesRed::SeccionActualizaciones, ClavesRed::ServicioActualizacion));
+}
+
+int TiempoEsperaRedMs()
+{
+    constexpr int kDefecto = 30000;
+    QString t = AjusteRed(ClavesRed::SeccionInternet, ClavesRed::TiempoEspera);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double segundos = t.toDouble(&ok);
+    if (!ok || segundos <= 0 || segundos > 3600)
+        return kDefecto;
+    return static_cast<int>(segundos * 1000);
+}
+
+QString RutaCertificadoRaiz()
+{
+    return AjusteRed(ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz);
+}
+
+QSslConfiguration ConfiguracionTls()
+{
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    c.setProtocol(QSsl::SecureProtocols);
+    const QString raiz = RutaCertificadoRaiz();
+    if (!raiz.isEmpty()) {
+        QList<QSslCertificate> raices;
+        QFile f(raiz);
+        if (f.open(QIODevice::ReadOnly))
+            raices = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
+        // Lista vacía también: sin raíces no se acepta ningún servidor.
+        c.setCaCertificates(raices);
+    }
+    return c;
+}

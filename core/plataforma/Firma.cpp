@@ -1,0 +1,95 @@
+#include "core/plataforma/Firma.h"
+
+#include <memory>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <QFile>
+
+#include "core/plataforma/ConfiguracionRed.h"
+
+namespace
+{
+
+struct LiberarBio {
+    void operator()(BIO *b) const { BIO_free(b); }
+};
+struct LiberarClave {
+    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
+};
+struct LiberarCtx {
+    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+};
+
+// Un PEM escrito en una sola línea (como cabe en ZOV.INI) se vuelve a partir
+// en líneas de 64 caracteres, como lo espera OpenSSL.
+QByteArray normalizarPem(const QByteArray &texto)
+{
+    static const QByteArray inicio = "-----BEGIN PUBLIC KEY-----";
+    static const QByteArray fin = "-----END PUBLIC KEY-----";
+    const int a = texto.indexOf(inicio);
+    const int b = texto.indexOf(fin);
+    if (a < 0 || b < a)
+        return texto;
+    QByteArray cuerpo = texto.mid(a + inicio.size(), b - a - inicio.size());
+    QByteArray limpio;
+    for (char c : cuerpo)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            limpio += c;
+    QByteArray pem = inicio + '\n';
+    for (int i = 0; i < limpio.size(); i += 64)
+        pem += limpio.mid(i, 64) + '\n';
+    return pem + fin + '\n';
+}
+
+} // namespace
+
+bool VerificarFirma(const QByteArray &datos, const QByteArray &firma, const QByteArray &clavePublicaPem)
+{
+    if (firma.isEmpty() || clavePublicaPem.isEmpty())
+        return false;
+    const QByteArray pem = normalizarPem(clavePublicaPem);
+    std::unique_ptr<BIO, LiberarBio> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
+    if (!bio)
+        return false;
+    std::unique_ptr<EVP_PKEY, LiberarClave> clave(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (!clave)
+        return false;
+    std::unique_ptr<EVP_MD_CTX, LiberarCtx> ctx(EVP_MD_CTX_new());
+    if (!ctx)
+        return false;
+    // Ed25519 y Ed448 firman el mensaje entero, sin resumen aparte.
+    const int tipo = EVP_PKEY_get_base_id(clave.get());
+    const EVP_MD *resumen = (tipo == EVP_PKEY_ED25519 || tipo == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, resumen, nullptr, clave.get()) != 1)
+        return false;
+    return EVP_DigestVerify(
+               ctx.get(), reinterpret_cast<const unsigned char *>(firma.constData()), static_cast<size_t>(firma.size()),
+               reinterpret_cast<const unsigned char *>(datos.constData()), static_cast<size_t>(datos.size())) == 1;
+}
+
+QByteArray ClavePublicaEditor()
+{
+    const QString ajuste = AjusteRed(ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor);
+    if (ajuste.isEmpty())
+        return {};
+    if (ajuste.startsWith(QLatin1String("-----BEGIN")))
+        return ajuste.toLatin1();
+    QFile f(ajuste);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(64 * 1024);
+}
+
+bool FicheroFirmadoPorEditor(const QString &ruta, const QString &rutaFirma)
+{
+    const QByteArray clave = ClavePublicaEditor();
+    if (clave.isEmpty())
+        return false;
+    QFile f(ruta);
+    QFile s(rutaFirma);
+    if (!f.open(QIODevice::ReadOnly) || !s.open(QIODevice::ReadOnly))
+        return false;
+    return VerificarFirma(f.readAll(), s.read(16 * 1024), clave);
+}

@@ -1,0 +1,125 @@
+#include "core/plataforma/Red.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/plataforma/ConfiguracionRed.h"
+#include "core/plataforma/Escritorio.h"
+
+namespace
+{
+
+constexpr int kErrorEspera = QNetworkReply::TimeoutError;
+
+// Hace la petición y espera su fin; el cuerpo va a `destino` cuando se da.
+ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *destino)
+{
+    ResultadoRed r;
+    const QUrl url(direccion, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty()) {
+        r.codigo = QNetworkReply::ProtocolUnknownError;
+        r.descripcion = QStringLiteral("Dirección no válida");
+        return r;
+    }
+
+    CursorEspera espera;
+    QNetworkAccessManager red;
+    red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest req(url);
+    req.setSslConfiguration(ConfiguracionTls());
+    req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Velmora"));
+    const int ms = TiempoEsperaRedMs();
+    req.setTransferTimeout(ms);
+
+    QNetworkReply *respuesta = soloCabecera ? red.head(req) : red.get(req);
+    bool agotado = false;
+    bool fallaEscritura = false;
+    QEventLoop bucle;
+    QTimer reloj;
+    reloj.setSingleShot(true);
+    // El plazo cuenta desde el principio (conexión y TLS incluidos) y vuelve
+    // a empezar con cada dato recibido: una descarga grande pero viva no se corta.
+    QObject::connect(&reloj, &QTimer::timeout, respuesta, [&] {
+        agotado = true;
+        respuesta->abort();
+    });
+    QObject::connect(respuesta, &QNetworkReply::downloadProgress, &reloj, [&] { reloj.start(ms); });
+    QObject::connect(respuesta, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+    if (destino)
+        QObject::connect(respuesta, &QNetworkReply::readyRead, respuesta, [&] {
+            const QByteArray b = respuesta->readAll();
+            if (respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2 &&
+                destino->write(b) != b.size())
+                fallaEscritura = true;
+        });
+    reloj.start(ms);
+    if (!respuesta->isFinished())
+        bucle.exec(QEventLoop::ExcludeUserInputEvents);
+    reloj.stop();
+
+    r.estadoHttp = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (agotado || respuesta->error() == QNetworkReply::OperationCanceledError) {
+        r.codigo = kErrorEspera;
+        r.descripcion = QStringLiteral("Se agotó el tiempo de espera");
+    } else if (r.estadoHttp == 0 && respuesta->error() != QNetworkReply::NoError) {
+        r.codigo = respuesta->error();
+        r.descripcion = respuesta->errorString();
+    } else if (destino) {
+        const QByteArray resto = respuesta->readAll();
+        if (r.estadoHttp / 100 != 2) {
+            r.codigo = r.estadoHttp;
+            r.descripcion = respuesta->errorString();
+        } else if (respuesta->error() != QNetworkReply::NoError) {
+            r.codigo = respuesta->error();
+            r.descripcion = respuesta->errorString();
+        } else if (fallaEscritura || destino->write(resto) != resto.size()) {
+            r.codigo = QNetworkReply::UnknownContentError;
+            r.descripcion = QStringLiteral("No se pudo escribir el fichero");
+        }
+    }
+    respuesta->deleteLater();
+    return r;
+}
+
+} // namespace
+
+bool HayConexionInternet(const QString &direccion)
+{
+    return peticion(direccion, true, nullptr).ok();
+}
+
+ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rutaLocal, bool borrarDespues)
+{
+    QSaveFile fichero(rutaLocal);
+    if (!fichero.open(QIODevice::WriteOnly)) {
+        ResultadoRed r;
+        r.codigo = 75;
+        r.descripcion = QStringLiteral("Error de acceso a la ruta o el archivo");
+        return r;
+    }
+    ResultadoRed r = peticion(direccion, false, &fichero);
+    if (!r.ok()) {
+        fichero.cancelWriting();
+        return r;
+    }
+    if (!fichero.commit()) {
+        r.codigo = 75;
+        r.descripcion = QStringLiteral("Error de acceso a la ruta o el archivo");
+        return r;
+    }
+    if (borrarDespues && QFile::exists(rutaLocal))
+        QFile::remove(rutaLocal);
+    return r;
+}
+
+bool DescargarFichero(const QString &direccion, const QString &rutaLocal, bool borrarDespues)
+{
+    return DescargarFicheroCodigo(direccion, rutaLocal, borrarDespues).ok();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Peticiones HTTPS (Qt Network) con el certificado del servidor verificado y
+// un tiempo de espera en cada una (ConfiguracionRed.h). Sólo se aceptan
+// direcciones https; las redirecciones sólo a otra dirección https.
+// Bloquean la interfaz mientras duran (con el reloj de arena).
+
+// Resultado de una petición.
+struct ResultadoRed {
+    // 0 si se pudo hablar con el servidor; si no, el código de error de la
+    // red (QNetworkReply::NetworkError; 4 cuando se agotó la espera) o, para
+    // una descarga que el servidor rechaza, el estado HTTP (404...).
+    int codigo = 0;
+    int estadoHttp = 0;
+    QString descripcion;
+    bool ok() const { return codigo == 0; }
+};
+
+// Cierto si se puede hablar con el servidor de la dirección (cualquier
+// respuesta HTTP vale); falso si no hay red, el servidor no responde a
+// tiempo o su certificado no es de confianza.
+bool HayConexionInternet(const QString &direccion);
+
+// Descarga la dirección en `rutaLocal`. Sólo una respuesta 2xx cuenta; el
+// fichero se escribe aparte y sólo sustituye al anterior cuando la descarga
+// terminó bien. Con `borrarDespues` se borra en cuanto está descargado (la
+// descarga sólo prueba que la dirección se puede leer).
+bool DescargarFichero(const QString &direccion, const QString &rutaLocal, bool borrarDespues);
+// Igual que DescargarFichero, con el código del fallo.
+ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rutaLocal, bool borrarDespues);

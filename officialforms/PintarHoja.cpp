@@ -1,0 +1,142 @@
+#include "officialforms/PintarHoja.h"
+
+#include <QFontMetricsF>
+
+#include "core/base/FormatoEs.h"
+#include "officialforms/FormatearFecha.h"
+
+namespace {
+
+bool esRotulo(const QString &t)
+{
+    static const char *const kRotulos[] = {"PRIMERA", "ACTUALIZACION", "RECTIFICACION", "DNI", "NIF",
+                                           "TIN",     "NIE",           "PASAPORTE",     "OTRO"};
+    if (t.size() < 3 || t.size() > 13)
+        return false;
+    for (const char *r : kRotulos)
+        if (t == QLatin1String(r))
+            return true;
+    return false;
+}
+
+// Factor de twips a unidades del dispositivo.
+double unidadesPorTwip(const DestinoImpreso &d)
+{
+    if (!d.impresora || !d.pintor->device())
+        return 1.0 / 15.0;
+    return d.pintor->device()->logicalDpiX() / 1440.0;
+}
+
+} // namespace
+
+QFont FuenteHoja()
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.0);
+    return f;
+}
+
+QString IFormatoValor(CampoImpreso &campo)
+{
+    QString t;
+    switch (campo.TipoCampo.unicode()) {
+    case 'N':
+    case 'P':
+        t = FormatoEs(campo.ValorNume, QStringLiteral("#,##0.00"));
+        if (t == QLatin1String("0,00"))
+            t.clear();
+        break;
+    case 'D':
+        t = FormatoEs(campo.ValorNume, QStringLiteral("0.00"));
+        break;
+    case 'X':
+        t = FormatoEs(campo.ValorNume, QStringLiteral("0.000"));
+        break;
+    case 'n':
+        t = FormatoEs(campo.ValorNume, QStringLiteral("#"));
+        break;
+    case 'F':
+        t = FormatearFecha(campo.ValorAlfa);
+        break;
+    case 'A':
+        t = campo.ValorAlfa;
+        if (esRotulo(t)) {
+            // Rótulo puesto por el diálogo de impresión sobre un campo "n":
+            // se muestra esta vez y el campo vuelve a ser numérico.
+            if (campo.TipoDiseno == QLatin1Char('n'))
+                campo.TipoCampo = QLatin1Char('n');
+            return t;
+        }
+        break;
+    default:
+        break;
+    }
+    return t.trimmed();
+}
+
+void IColorValor(QPainter &pintor, const CampoImpreso &campo)
+{
+    const bool importe = campo.TipoCampo == QLatin1Char('N') || campo.TipoCampo == QLatin1Char('P');
+    pintor.setPen(importe && campo.ValorNume < 0 ? kTintaRoja : kTintaAzul);
+}
+
+void IPintarCampo(const DestinoImpreso &destino, CampoImpreso &campo, int x, int y, int /*escala*/)
+{
+    QPainter &p = *destino.pintor;
+    const QString texto = IFormatoValor(campo);
+    if (texto.isEmpty())
+        return;
+    const int arriba = y + campo.PCurrY;
+    bool derecha;
+    switch (campo.TipoCampo.unicode()) {
+    case 'P': case 'N': case 'D': case 'X': case 'n':
+        derecha = true;
+        break;
+    case 'A': case 'F':
+        derecha = false;
+        break;
+    default:
+        return;
+    }
+    const int bordeTwips = derecha ? x + campo.PCurrX + campo.PAncho : x + campo.PCurrX;
+    const QFontMetricsF fm(p.font(), p.device());
+    if (destino.impresora) {
+        const double f = unidadesPorTwip(destino);
+        double izquierda = bordeTwips * f;
+        if (derecha)
+            izquierda -= fm.horizontalAdvance(texto);
+        p.drawText(QPointF(izquierda, arriba * f + fm.ascent()), texto);
+    } else {
+        // Como TextOut: píxeles enteros, la caja del texto pegada por arriba.
+        const int px = bordeTwips / 15;
+        const int py = arriba / 15;
+        const double izquierda = derecha ? px - fm.horizontalAdvance(texto) : px;
+        p.drawText(QPointF(izquierda, py + fm.ascent()), texto);
+    }
+}
+
+void IBorrarCampo(QPainter &pintor, const CampoImpreso &campo, int x, int y)
+{
+    const QPoint a((x + campo.PCurrX) / 15, (y + campo.PCurrY - 15) / 15);
+    const QPoint b((x + campo.PCurrX + campo.PAncho + 15) / 15, (y + campo.PCurrY + campo.PAlto) / 15);
+    pintor.fillRect(QRect(a, b), Qt::white);
+}
+
+void IPintarHoja(const DestinoImpreso &destino, HojaImpreso &hoja, int x, int y, int escala, int borrar)
+{
+    QPainter &p = *destino.pintor;
+    p.setPen(kTintaAzul);
+    for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
+        CampoImpreso &c = hoja[static_cast<size_t>(s)];
+        if (c.vacio())
+            break;
+        if (!destino.impresora) {
+            if (borrar == -1)
+                IBorrarCampo(p, c, x, y);
+            IColorValor(p, c);
+        }
+        IPintarCampo(destino, c, x, y, escala);
+    }
+    p.setPen(kTintaAzul);
+}
