@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "core/Dialogos.h"
+#include "core/OperacionesBD.h"
 #include "core/ui/DialogosQt.h"
 #include "core/ui/Arranque.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Zov"));
+    QApplication::setStyle(QStringLiteral("Fusion")); // respeta los colores de cada esquema
 
     // Botones estándar en español ("Sí", "No", "Cancelar").
     QTranslator qtEs;
@@ -26,5 +28,6 @@ int main(int argc, char *argv[])
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 
     instalarDialogos(std::make_unique<DialogosQt>());
+    InstalarOperacionesBD();
     return Arrancar(app, QApplication::arguments());
 }

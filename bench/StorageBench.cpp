@@ -172,15 +172,22 @@ void BM_ReescribirLiquidacionesCrudo(benchmark::State &state)
         sqlite3_bind_text(del, 2, "200E", -1, SQLITE_STATIC);
         sqlite3_step(del);
         sqlite3_reset(del);
+        // Los valores salen, como en el programa, de textos de Qt.
+        const QString codigo = QStringLiteral("EB00000001"), modelo = QStringLiteral("200E"),
+                      tipo = QStringLiteral("A"), tipoCampo = QStringLiteral("N"), alfa;
+        auto texto = [&](int i, const QString &t) {
+            const QByteArray u = t.toUtf8();
+            sqlite3_bind_text(ins, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        };
         for (int n = 0; n < kFilasLiquidacion; ++n) {
-            sqlite3_bind_text(ins, 1, "EB00000001", -1, SQLITE_STATIC);
-            sqlite3_bind_text(ins, 2, "200E", -1, SQLITE_STATIC);
-            sqlite3_bind_text(ins, 3, "A", -1, SQLITE_STATIC);
+            texto(1, codigo);
+            texto(2, modelo);
+            texto(3, tipo);
             sqlite3_bind_int(ins, 4, n / 256 + 1);
             sqlite3_bind_int(ins, 5, n % 256);
-            sqlite3_bind_text(ins, 6, "N", -1, SQLITE_STATIC);
+            texto(6, tipoCampo);
             sqlite3_bind_double(ins, 7, n * 1.25);
-            sqlite3_bind_text(ins, 8, "", -1, SQLITE_STATIC);
+            texto(8, alfa);
             sqlite3_step(ins);
             sqlite3_reset(ins);
         }

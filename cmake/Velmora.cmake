@@ -33,6 +33,8 @@ function(velmora_tests sub)
     set(t test_${sub}_${n})
     add_executable(${t} ${f} ${helpers})
     target_link_libraries(${t} PRIVATE velmora_testmain ${ARG_LIBS} GTest::gtest GTest::gmock)
+    # Los QString de los fallos se escriben como texto en todas las pruebas.
+    target_compile_options(${t} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/common/ImprimirQString.h)
     target_compile_definitions(${t} PRIVATE
       VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VELMORA_PROGRAM_DIR="${VELMORA_PROGRAM_DIR}")

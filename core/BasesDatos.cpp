@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -43,6 +44,15 @@ QString tituloAplicacion()
 
 void guardarContrasena(const QString &clave)
 {
+    // Se protege antes de escribir la clave, para que nunca esté en un fichero que otros puedan leer.
+    const QString ruta = RutaIni(Estado().FicheroIni);
+    if (!QFileInfo::exists(ruta)) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile f(ruta);
+        if (f.open(QIODevice::WriteOnly))
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ProtegerIni(Estado().FicheroIni);
     GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), clave);
     ProtegerIni(Estado().FicheroIni);
 }
@@ -72,6 +82,8 @@ Database abrirConClave(const QString &ruta)
             try {
                 Database db = Database::open(ruta, OpenOptions{*texto, false, {}});
                 guardarContrasena(*texto);
+                if (BDTemporal().isOpen())
+                    BDTemporal().setLinkKey(*texto); // su vínculo al plan contable usa la misma
                 return db;
             } catch (const ErrorVelmora &otra) {
                 if (otra.numero() != JetError::WrongPassword)
@@ -204,7 +216,16 @@ bool AbrirBDTemp(const QString &ruta, Database &db)
                         throw;
                 }
             }
-            db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+            try {
+                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+            } catch (const ErrorVelmora &e) {
+                if (e.numero() != JetError::WrongPassword)
+                    throw;
+                // No es una base de datos (o no es nuestra): sólo guarda tablas de trabajo, se rehace.
+                QFile::remove(ruta);
+                Database::create(ruta).close();
+                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+            }
         });
         if (r == -1) {
             if (!CrearListados(db))
@@ -345,7 +366,7 @@ void IniCampos(Recordset &rs)
         const int t = rs.fieldType(i);
         if (t >= JetType::Boolean && t <= JetType::Double) {
             // El contador lo pone la base de datos.
-            if (t != JetType::Long || rs.editMode() != EditMode::Add || rs.fieldName(i) != QStringLiteral("Contador"))
+            if (!(rs.fieldAttributes(i) & JetAttr::AutoIncrField))
                 rs.setValue(i, 0);
         } else if (t == JetType::Text || t == JetType::Memo) {
             rs.setValue(i, QStringLiteral(" "));

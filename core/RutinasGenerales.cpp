@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include "core/Dialogos.h"
+#include "core/Escritorio.h"
 #include "core/ErrorVelmora.h"
 #include "core/RelojArena.h"
 #include "core/TratarError.h"
@@ -301,15 +302,16 @@ QUrl UrlPermitida(const QString &texto)
     return {};
 }
 
-void AbrirPagina(const QString &texto)
+bool AbrirPagina(const QString &texto)
 {
     if (texto.isEmpty())
-        return;
+        return false;
     const QUrl url = UrlPermitida(texto);
-    if (url.isValid() && !url.isEmpty() && QDesktopServices::openUrl(url))
-        return;
+    if (url.isValid() && !url.isEmpty() && escritorio().abrir(url))
+        return true;
     PunteroNormal();
     MsgInformacion(QStringLiteral("No se ha podido acceder a la página ") + texto);
+    return false;
 }
 
 QUrl UrlCorreo(const QString &para, const QString &cc, const QString &cco, const QString &asunto,
@@ -329,7 +331,7 @@ bool AbrirCorreo(const QString &para, const QString &cc, const QString &cco, con
     bool ok = false;
     {
         RelojArena reloj;
-        ok = QDesktopServices::openUrl(UrlCorreo(para, cc, cco, asunto, cuerpo));
+        ok = escritorio().abrir(UrlCorreo(para, cc, cco, asunto, cuerpo));
     }
     PunteroNormal();
     return ok;

@@ -90,8 +90,8 @@ void MoverFoco(bool siguiente, QObject *desde = nullptr);
 QUrl UrlPermitida(const QString &texto);
 // Abre una página web o un documento con el escritorio. Un texto vacío no
 // hace nada; si no se puede abrir (o no es una dirección permitida) avisa
-// "No se ha podido acceder a la página " + texto.
-void AbrirPagina(const QString &texto);
+// "No se ha podido acceder a la página " + texto. Devuelve si se abrió.
+bool AbrirPagina(const QString &texto);
 // La dirección "mailto:" con cada parte codificada en porcentajes.
 QUrl UrlCorreo(const QString &para, const QString &cc, const QString &cco, const QString &asunto,
                const QString &cuerpo);

@@ -18,7 +18,8 @@
 #include "core/Ini.h"
 #include "core/RutinasGenerales.h"
 #include "core/plataforma/ConfiguracionRed.h"
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
+#include "core/RelojArena.h"
 #include "core/plataforma/Firma.h"
 #include "core/plataforma/Red.h"
 
@@ -143,7 +144,7 @@ void ActualizarAutomatica(EstadoActualizacion &estado, const VentanaActualizacio
     int resultado = 0;
     const QString destino = DirectorioTemporal() + Instalador;
     {
-        CursorEspera espera;
+        RelojArena espera;
         resultado = BorrarInstaladoresAntiguos(DirectorioTemporal());
         if (resultado == 0) {
             llamar(ventana.VerEnProceso);

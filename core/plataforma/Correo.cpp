@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "core/Dialogos.h"
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
 
 namespace
 {

@@ -14,7 +14,8 @@
 #include "core/ErrorVelmora.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
+#include "core/RelojArena.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ QString GridToExcel(const QAbstractItemModel &datos, const QString &titulo, cons
                     const std::function<void(const QString &)> &progreso, const QSet<int> &columnasOcultas,
                     const QColor &colorCabecera)
 {
-    CursorEspera espera;
+    RelojArena espera;
     if (datos.rowCount() == 0) {
         MsgInformacion(QStringLiteral("No hay datos para exportar a excel."));
         return {};

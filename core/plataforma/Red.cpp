@@ -10,7 +10,8 @@
 #include <QUrl>
 
 #include "core/plataforma/ConfiguracionRed.h"
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
+#include "core/RelojArena.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *de
         return r;
     }
 
-    CursorEspera espera;
+    RelojArena espera;
     QNetworkAccessManager red;
     red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkRequest req(url);

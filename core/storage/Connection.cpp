@@ -8,7 +8,9 @@
 
 #include "core/base/FormatoEs.h"
 #include "core/base/Importe.h"
+#include "core/storage/Recordset.h" // Q_DECLARE_METATYPE(Importe)
 #include "core/storage/Collation.h"
+#include "core/storage/JetSql.h"
 #include "core/storage/StorageError.h"
 
 namespace storage_detail {
@@ -211,6 +213,10 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
         break;
     }
     default: {
+        if (v.typeId() == qMetaTypeId<Importe>()) {
+            sqlite3_bind_double(st, i, v.value<Importe>().aDouble()); // en euros, como los literales
+            break;
+        }
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text(st, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     }
@@ -231,7 +237,7 @@ QString canonicalPath(const QString &path)
 
 Connection::~Connection()
 {
-    finalizeAll();
+    closeAll();
     if (db) {
         openConnections().remove(canonicalPath(path));
         sqlite3_close_v2(db);
@@ -240,10 +246,7 @@ Connection::~Connection()
 
 void Connection::finalizeAll()
 {
-    for (sqlite3_stmt *st : std::as_const(statements))
-        sqlite3_finalize(st);
-    statements.clear();
-    columnTypes.clear();
+    trimCache();
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql)
@@ -253,6 +256,8 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     auto it = statements.constFind(sql);
     if (it != statements.constEnd())
         return *it;
+    if (statements.size() >= 500)
+        trimCache();
     sqlite3_stmt *st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, u.constData(), static_cast<int>(u.size()), &st, nullptr);
@@ -262,6 +267,30 @@ sqlite3_stmt *Connection::prepare(const QString &sql)
     }
     statements.insert(sql, st);
     return st;
+}
+
+void Connection::trimCache()
+{
+    for (auto it = statements.begin(); it != statements.end();) {
+        if (inUse.value(*it) > 0) {
+            ++it;
+            continue;
+        }
+        columnTypes.erase(*it);
+        sqlite3_finalize(*it);
+        it = statements.erase(it);
+    }
+    if (translations.size() > 1000)
+        translations.clear();
+}
+
+void Connection::closeAll()
+{
+    for (sqlite3_stmt *st : std::as_const(statements))
+        sqlite3_finalize(st);
+    statements.clear();
+    columnTypes.clear();
+    inUse.clear();
 }
 
 const QVector<int> &Connection::typesOf(sqlite3_stmt *st)
@@ -274,6 +303,13 @@ const QVector<int> &Connection::typesOf(sqlite3_stmt *st)
         it = columnTypes.emplace(st, t).first;
     }
     return it->second;
+}
+
+std::pair<qint64, qint64> Connection::changeStamp()
+{
+    Query q(*this, QStringLiteral("PRAGMA data_version"));
+    const qint64 otros = q.step() ? q.int64(0) : 0;
+    return {otros, sqlite3_total_changes(db)};
 }
 
 void Connection::exec(const QString &sql)
@@ -324,6 +360,7 @@ const QList<TableDef> &Connection::catalogue()
     if (version == catalogueVersion)
         return tables;
     tables.clear();
+    translations.clear(); // dependen de los campos de moneda
     QHash<QString, int> pos;
     {
         Query q(*this, QStringLiteral("SELECT DISTINCT Tabla FROM MSysVelmoraCampos"));
@@ -383,12 +420,107 @@ const TableDef *Connection::findTable(const QString &name)
     return nullptr;
 }
 
-Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st)) {}
+JetSqlTranslation Connection::translate(const QString &jetSql)
+{
+    catalogue();
+    auto it = translations.constFind(jetSql);
+    if (it != translations.constEnd())
+        return *it;
+    const JetSqlTranslation tr = translateJetSql(jetSql, [this](const QStringList &names) {
+        QStringList out;
+        for (const QString &n : names) {
+            if (const TableDef *t = findTable(n)) {
+                for (const FieldDef &f : t->fields)
+                    if (f.type == JetType::Currency)
+                        out << f.name;
+            } else if (n.contains(QLatin1Char('.'))) {
+                // Tabla de un fichero adjunto: su propio catálogo.
+                try {
+                    Query q(*this, QStringLiteral("SELECT Campo FROM %1.MSysVelmoraCampos WHERE Tabla = ? AND Tipo = ?")
+                                       .arg(quoteIdentifier(n.section(QLatin1Char('.'), 0, 0))));
+                    q.bindAll({n.section(QLatin1Char('.'), 1), JetType::Currency});
+                    while (q.step())
+                        out << q.text(0);
+                } catch (const ErrorVelmora &) {
+                    // no es un fichero adjunto: nada que convertir
+                }
+            }
+        }
+        return out;
+    });
+    translations.insert(jetSql, tr);
+    return tr;
+}
+
+namespace {
+constexpr int kBusyTimeoutMs = 500;
+} // namespace
+
+namespace {
+
+const char *const kCatalogue[] = {
+    "CREATE TABLE IF NOT EXISTS MSysVelmoraCampos (Tabla TEXT NOT NULL COLLATE NOCASE_ES, Campo TEXT NOT NULL "
+    "COLLATE NOCASE_ES, Posicion INTEGER, Tipo INTEGER, Tamano INTEGER, Atributos INTEGER, Requerido INTEGER, "
+    "VacioPermitido INTEGER, Defecto TEXT, PRIMARY KEY (Tabla, Campo))",
+    "CREATE TABLE IF NOT EXISTS MSysVelmoraIndices (Tabla TEXT NOT NULL COLLATE NOCASE_ES, Indice TEXT NOT NULL "
+    "COLLATE NOCASE_ES, Posicion INTEGER, Campos TEXT, Primario INTEGER, Unico INTEGER, IgnorarNulos INTEGER, "
+    "Requerido INTEGER, NombreSQL TEXT, PRIMARY KEY (Tabla, Indice))",
+    "CREATE TABLE IF NOT EXISTS MSysVelmoraVinculos (Tabla TEXT PRIMARY KEY COLLATE NOCASE_ES, Fichero TEXT, "
+    "Origen TEXT)",
+};
+
+} // namespace
+
+std::shared_ptr<Connection> openConnection(const QString &path, const QString &key, bool readOnly, bool create)
+{
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    c->key = key;
+    c->readOnly = readOnly;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(c->db, rc, true);
+    if (!key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(c->db, k.constData(), static_cast<int>(k.size()));
+    }
+    sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+    registerCollation(c->db);
+    rc = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(c->db, rc, true);
+    if (!readOnly)
+        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!key.isEmpty())
+        c->exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // nada de la base cifrada en temporales sin cifrar
+    openConnections().insert(canonicalPath(path), c.get());
+    return c;
+}
+
+bool hasCatalogue(Connection &c)
+{
+    Query q(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MSysVelmoraCampos'"));
+    return q.step() && q.int64(0) > 0;
+}
+
+void createCatalogue(Connection &c)
+{
+    for (const char *s : kCatalogue)
+        c.exec(QString::fromLatin1(s));
+}
+
+Query::Query(Connection &c, const QString &sql) : m_c(c), m_st(c.prepare(sql)), m_types(&c.typesOf(m_st))
+{
+    ++c.inUse[m_st];
+}
 
 Query::~Query()
 {
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
+    if (--m_c.inUse[m_st] <= 0)
+        m_c.inUse.remove(m_st);
 }
 
 Query &Query::bindAll(const QVariantList &vs)

@@ -36,9 +36,11 @@ struct Connection {
     sqlite3 *db = nullptr;
     QString path;
     bool readOnly = false;
+    QString key;     // clave de este fichero; sólo en memoria (copias con la API de copia)
     QString linkKey; // clave de los ficheros vinculados; sólo en memoria
     int transDepth = 0;
     QHash<QString, sqlite3_stmt *> statements;
+    QHash<sqlite3_stmt *, int> inUse; // sentencias con una Query viva: no se finalizan
     std::unordered_map<sqlite3_stmt *, QVector<int>> columnTypes; // nodos estables
     QHash<QString, JetSqlTranslation> translations;
     // Catálogo leído, válido mientras no cambie la versión del esquema.
@@ -51,10 +53,26 @@ struct Connection {
     const QVector<int> &typesOf(sqlite3_stmt *st);
     void exec(const QString &sql);
     void invalidate() { catalogueVersion = -1; }
+    // Cambia cada vez que esta conexión u otra escriben en el fichero.
+    std::pair<qint64, qint64> changeStamp();
     const QList<TableDef> &catalogue();
     const TableDef *findTable(const QString &name);
-    void finalizeAll();
+    // Traducción del SQL de Jet (guardada), con los campos de moneda del catálogo.
+    JetSqlTranslation translate(const QString &jetSql);
+    void finalizeAll();   // suelta las sentencias guardadas que no se están usando
+    void trimCache();
+    void closeAll();      // todas, al cerrar
 };
+
+// Abre (o crea) el fichero con su clave, la comparación de textos, el tiempo
+// de espera de bloqueo y el diario DELETE. 3031 si la clave no lo descifra.
+std::shared_ptr<Connection> openConnection(const QString &path, const QString &key, bool readOnly, bool create);
+bool hasCatalogue(Connection &c);
+void createCatalogue(Connection &c);
+
+// Ejecuta `f` dentro de un punto de guardado: todo o nada.
+template <typename F>
+void atomically(Connection &c, F f);
 
 // Conexiones abiertas en el proceso, por ruta canónica (para las copias).
 QHash<QString, Connection *> &openConnections();
@@ -89,5 +107,25 @@ private:
     sqlite3_stmt *m_st;
     const QVector<int> *m_types;
 };
+
+template <typename F>
+inline void atomically(Connection &c, F f)
+{
+    c.exec(QStringLiteral("SAVEPOINT velmora_ddl"));
+    try {
+        f();
+    } catch (...) {
+        try {
+            c.exec(QStringLiteral("ROLLBACK TO velmora_ddl"));
+            c.exec(QStringLiteral("RELEASE velmora_ddl"));
+        } catch (...) {
+        }
+        c.invalidate();
+        throw;
+    }
+    c.exec(QStringLiteral("RELEASE velmora_ddl"));
+    c.invalidate();
+    c.columnTypes.clear();
+}
 
 } // namespace storage_detail

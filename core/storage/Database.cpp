@@ -1,68 +1,18 @@
 #include "core/storage/Database.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include "core/storage/Collation.h"
 #include "core/storage/Connection.h"
+#include "core/storage/JetDdl.h"
 #include "core/storage/RecordsetData.h"
 #include "core/storage/StorageError.h"
 
 using namespace storage_detail;
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 500;
-
-QString canonical(const QString &path) { return canonicalPath(path); }
-
-const char *const kCatalogue[] = {
-    "CREATE TABLE IF NOT EXISTS MSysVelmoraCampos (Tabla TEXT NOT NULL COLLATE NOCASE_ES, Campo TEXT NOT NULL "
-    "COLLATE NOCASE_ES, Posicion INTEGER, Tipo INTEGER, Tamano INTEGER, Atributos INTEGER, Requerido INTEGER, "
-    "VacioPermitido INTEGER, Defecto TEXT, PRIMARY KEY (Tabla, Campo))",
-    "CREATE TABLE IF NOT EXISTS MSysVelmoraIndices (Tabla TEXT NOT NULL COLLATE NOCASE_ES, Indice TEXT NOT NULL "
-    "COLLATE NOCASE_ES, Posicion INTEGER, Campos TEXT, Primario INTEGER, Unico INTEGER, IgnorarNulos INTEGER, "
-    "Requerido INTEGER, NombreSQL TEXT, PRIMARY KEY (Tabla, Indice))",
-    "CREATE TABLE IF NOT EXISTS MSysVelmoraVinculos (Tabla TEXT PRIMARY KEY COLLATE NOCASE_ES, Fichero TEXT, "
-    "Origen TEXT)",
-};
-
-std::shared_ptr<Connection> connect(const QString &path, const QString &key, bool readOnly, bool create)
-{
-    auto c = std::make_shared<Connection>();
-    c->path = path;
-    c->readOnly = readOnly;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        throwSqliteError(c->db, rc, true);
-    if (!key.isEmpty()) {
-        const QByteArray k = key.toUtf8();
-        sqlite3_key(c->db, k.constData(), static_cast<int>(k.size()));
-    }
-    sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
-    registerCollation(c->db);
-    rc = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throwSqliteError(c->db, rc, true);
-    if (!readOnly)
-        c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    openConnections().insert(canonical(path), c.get());
-    return c;
-}
-
-bool hasCatalogue(Connection &c)
-{
-    Query q(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MSysVelmoraCampos'"));
-    return q.step() && q.int64(0) > 0;
-}
 
 QString sqlName(const QString &table, const IndexDef &ix)
 {
@@ -152,112 +102,6 @@ void createIndexSql(Connection &c, const QString &table, const IndexDef &ix, int
     q.run();
 }
 
-// Ejecuta `f` dentro de un punto de guardado: todo o nada.
-template <typename F>
-void atomically(Connection &c, F f)
-{
-    c.exec(QStringLiteral("SAVEPOINT velmora_ddl"));
-    try {
-        f();
-    } catch (...) {
-        try {
-            c.exec(QStringLiteral("ROLLBACK TO velmora_ddl"));
-            c.exec(QStringLiteral("RELEASE velmora_ddl"));
-        } catch (...) {
-        }
-        c.invalidate();
-        throw;
-    }
-    c.exec(QStringLiteral("RELEASE velmora_ddl"));
-    c.invalidate();
-    c.columnTypes.clear();
-}
-
-// Nombre de Jet sin corchetes ni comillas.
-QString bareName(QString n)
-{
-    n = n.trimmed();
-    if (n.size() >= 2 && ((n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) ||
-                          (n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))))
-        n = n.mid(1, n.size() - 2);
-    return n;
-}
-
-// Un campo de una instrucción DDL de Jet: "Nombre TEXT(9) NOT NULL".
-FieldDef parseJetColumn(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+)\\s+(\\w+)\\s*(?:\\(\\s*(\\d+)\\s*\\))?(.*)$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        throwJetError(JetError::Syntax, text);
-    const QString t = m.captured(2).toUpper();
-    const int size = m.captured(3).toInt();
-    FieldDef f(bareName(m.captured(1)), JetType::Text, 0);
-    if (t == QLatin1String("TEXT") || t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR"))
-        f.type = JetType::Text, f.size = size ? size : 255;
-    else if (t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT"))
-        f.type = JetType::Memo;
-    else if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY"))
-        f.type = JetType::Currency;
-    else if (t == QLatin1String("YESNO") || t == QLatin1String("BIT") || t == QLatin1String("LOGICAL"))
-        f.type = JetType::Boolean;
-    else if (t == QLatin1String("BYTE"))
-        f.type = JetType::Byte;
-    else if (t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT"))
-        f.type = JetType::Integer;
-    else if (t == QLatin1String("LONG") || t == QLatin1String("INTEGER") || t == QLatin1String("INT"))
-        f.type = JetType::Long;
-    else if (t == QLatin1String("COUNTER") || t == QLatin1String("AUTOINCREMENT"))
-        f.type = JetType::Long, f.attributes = JetAttr::FixedField | JetAttr::AutoIncrField;
-    else if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL"))
-        f.type = JetType::Single;
-    else if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT"))
-        f.type = JetType::Double;
-    else if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE"))
-        f.type = JetType::Date;
-    else if (t == QLatin1String("LONGBINARY") || t == QLatin1String("OLEOBJECT"))
-        f.type = JetType::LongBinary;
-    else if (t == QLatin1String("BINARY"))
-        f.type = JetType::Binary, f.size = size ? size : 255;
-    else
-        throwJetError(JetError::Syntax, text);
-    f.required = m.captured(4).contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive);
-    return f;
-}
-
-QStringList splitTopLevel(const QString &s)
-{
-    QStringList out;
-    int depth = 0, start = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('(')) ++depth;
-        else if (s[i] == QLatin1Char(')')) --depth;
-        else if (s[i] == QLatin1Char(',') && depth == 0) {
-            out << s.mid(start, i - start);
-            start = i + 1;
-        }
-    }
-    out << s.mid(start);
-    return out;
-}
-
-IndexDef parseIndexFields(const QString &list)
-{
-    IndexDef ix;
-    for (const QString &part : splitTopLevel(list)) {
-        QString p = part.trimmed();
-        bool desc = false;
-        if (p.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive))
-            desc = true, p.chop(5);
-        else if (p.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive))
-            p.chop(4);
-        ix.appendField(bareName(p), desc);
-    }
-    return ix;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -273,185 +117,35 @@ Database Database::open(const QString &path, const OpenOptions &options)
 {
     if (!QFileInfo(path).isFile())
         throwJetError(JetError::NoSuchFile, path);
-    Database d(connect(path, options.key, options.readOnly, false));
+    Database d(openConnection(path, options.key, options.readOnly, false));
     d.m_c->linkKey = options.linkKey;
     if (!hasCatalogue(*d.m_c)) {
         if (options.readOnly)
             throwJetError(JetError::WrongPassword, path);
-        for (const char *s : kCatalogue)
-            d.m_c->exec(QString::fromLatin1(s));
+        createCatalogue(*d.m_c);
     }
     d.installLinks();
     return d;
 }
 
-namespace {
-
-// Pone el temporal ya escrito en lugar del destino, de una vez.
-void replaceWithTemporary(const QString &tmp, const QString &target)
-{
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(tmp);
-        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + target);
-    }
-}
-
-} // namespace
 
 Database Database::create(const QString &path, const QString &key)
 {
     if (QFileInfo::exists(path))
         throwJetError(JetError::DatabaseExists, path);
-    Database d(connect(path, key, false, true));
-    atomically(*d.m_c, [&] {
-        for (const char *s : kCatalogue)
-            d.m_c->exec(QString::fromLatin1(s));
-    });
+    Database d(openConnection(path, key, false, true));
+    atomically(*d.m_c, [&] { createCatalogue(*d.m_c); });
     return d;
 }
 
-void Database::exportCopy(const QString &source, const QString &sourceKey, const QString &target,
-                          const QString &targetKey)
+QStringList Database::integrityCheck() const
 {
-    const QString tmp = target + QStringLiteral(".tmp") + QString::number(::getpid());
-    QFile::remove(tmp);
-    try {
-        if (!QFileInfo(source).isFile())
-            throwJetError(JetError::NoSuchFile, source);
-        // Con permiso de crear: el fichero adjunto hereda los permisos de la conexión.
-        Database src(connect(source, sourceKey, false, true));
-        Connection &c = src.conn();
-        {
-            Query q(c, QStringLiteral("ATTACH DATABASE ? AS velmora_copia KEY ?"));
-            q.bindAll({tmp, targetKey});
-            q.run();
-        }
-        {
-            Query q(c, QStringLiteral("SELECT sqlcipher_export('velmora_copia')"));
-            q.run();
-        }
-        c.finalizeAll();
-        c.exec(QStringLiteral("DETACH DATABASE velmora_copia"));
-        src.close();
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
-    }
-    replaceWithTemporary(tmp, target);
-}
-
-namespace {
-
-// Bloqueo de lectura del motor sobre el fichero (el mismo protocolo de
-// cerrojos que usa SQLite en Unix): mientras se tiene, nadie confirma una escritura.
-constexpr off_t kPendingByte = 0x40000000;
-constexpr off_t kReservedByte = kPendingByte + 1;
-constexpr off_t kSharedFirst = kPendingByte + 2;
-constexpr off_t kSharedSize = 510;
-
-bool lockRange(int fd, short type, off_t start, off_t len)
-{
-    struct flock l {};
-    l.l_type = type;
-    l.l_whence = SEEK_SET;
-    l.l_start = start;
-    l.l_len = len;
-    return ::fcntl(fd, F_SETLK, &l) == 0;
-}
-
-bool someoneHolds(int fd, off_t start)
-{
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = start;
-    l.l_len = 1;
-    return ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-}
-
-void copyBytes(int fd, const QString &target)
-{
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + target);
-    char buf[65536];
-    off_t off = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, off);
-        if (n < 0)
-            throw ErrorVelmora(75, QStringLiteral("Error de lectura del archivo."));
-        if (n == 0)
-            break;
-        if (out.write(buf, n) != n)
-            throw ErrorVelmora(61, QStringLiteral("Disco lleno."));
-        off += n;
-    }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        throw ErrorVelmora(61, QStringLiteral("Disco lleno."));
-}
-
-void backupThroughConnection(Connection &src, const QString &target)
-{
-    sqlite3 *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        // La copia sale con la misma contraseña: se toma la de la conexión de origen.
-        sqlite3_backup *b = sqlite3_backup_init(dst, "main", src.db, "main");
-        if (!b)
-            rc = sqlite3_errcode(dst);
-        else {
-            rc = sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-    }
-    sqlite3_close_v2(dst);
-    if (rc != SQLITE_OK)
-        throwSqliteError(nullptr, rc);
-}
-
-} // namespace
-
-void Database::copyFileConsistent(const QString &source, const QString &target)
-{
-    const QString tmp = target + QStringLiteral(".tmp") + QString::number(::getpid());
-    QFile::remove(tmp);
-    Connection *inProcess = openConnections().value(canonical(source));
-    try {
-        if (inProcess) {
-            backupThroughConnection(*inProcess, tmp);
-        } else {
-            const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                throw ErrorVelmora(errno == ENOENT ? 53 : 70, QStringLiteral("No se puede leer el archivo ") + source);
-            bool locked = false;
-            for (int intento = 0; intento < 20 && !locked; ++intento) {
-                if (lockRange(fd, F_RDLCK, kPendingByte, 1)) {
-                    locked = lockRange(fd, F_RDLCK, kSharedFirst, kSharedSize);
-                    lockRange(fd, F_UNLCK, kPendingByte, 1);
-                }
-                if (!locked)
-                    QThread::msleep(50);
-            }
-            try {
-                if (!locked)
-                    throwJetError(JetError::Locked, source);
-                const QFileInfo journal(source + QStringLiteral("-journal"));
-                if (journal.exists() && journal.size() > 0 && !someoneHolds(fd, kReservedByte))
-                    throwJetError(JetError::Locked, source); // escritura interrumpida pendiente de deshacer
-                copyBytes(fd, tmp);
-            } catch (...) {
-                ::close(fd);
-                throw;
-            }
-            ::close(fd);
-        }
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
-    }
-    replaceWithTemporary(tmp, target);
+    QStringList problemas;
+    Query q(conn(), QStringLiteral("PRAGMA integrity_check"));
+    while (q.step())
+        if (q.text(0) != QLatin1String("ok"))
+            problemas << q.text(0);
+    return problemas;
 }
 
 bool Database::isOpen() const { return m_c && m_c->db; }
@@ -459,8 +153,8 @@ bool Database::isOpen() const { return m_c && m_c->db; }
 void Database::close()
 {
     if (m_c && m_c->db) {
-        openConnections().remove(canonical(m_c->path));
-        m_c->finalizeAll();
+        openConnections().remove(canonicalPath(m_c->path));
+        m_c->closeAll();
         sqlite3_close_v2(m_c->db);
         m_c->db = nullptr;
     }
@@ -508,18 +202,6 @@ void Database::installLinks()
 
 namespace {
 
-struct Bound {
-    JetSqlTranslation tr;
-};
-
-const JetSqlTranslation &translated(Connection &c, const QString &sql)
-{
-    auto it = c.translations.find(sql);
-    if (it == c.translations.end())
-        it = c.translations.insert(sql, translateJetSql(sql));
-    return *it;
-}
-
 void bindParams(Query &q, const JetSqlTranslation &tr, const QVariantList &params)
 {
     if (tr.parameters.isEmpty()) {
@@ -540,90 +222,10 @@ int Database::execute(const QString &jetSql, const QVariantList &params)
     Connection &c = conn();
     if (executeDdl(jetSql))
         return 0;
-    const JetSqlTranslation &tr = translated(c, jetSql);
+    const JetSqlTranslation tr = c.translate(jetSql);
     Query q(c, tr.sql);
     bindParams(q, tr, params);
     return q.run();
-}
-
-bool Database::executeDdl(const QString &sql)
-{
-    static const QRegularExpression re_createTable(
-        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+?)\\s*\\((.*)\\)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression re_createIndex(
-        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+)\\s+ON\\s+"
-                       "(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+?)\\s*\\(([^)]*)\\)\\s*(?:WITH\\s+(.*?))?\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression re_alterAdd(
-        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+)\\s+ADD\\s+(?:COLUMN\\s+)?(.*?)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression re_dropTable(
-        QStringLiteral("^\\s*DROP\\s+TABLE\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+?)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression re_dropIndex(
-        QStringLiteral("^\\s*DROP\\s+INDEX\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+)\\s+ON\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|\\S+?)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-
-    if (auto m = re_createTable.match(sql); m.hasMatch()) {
-        TableDef t(bareName(m.captured(1)));
-        static const QRegularExpression constraint(
-            QStringLiteral("^\\s*CONSTRAINT\\s+(\\[[^\\]]+\\]|\\S+)\\s+(PRIMARY\\s+KEY|UNIQUE)\\s*\\((.*)\\)\\s*$"),
-            QRegularExpression::CaseInsensitiveOption);
-        for (const QString &col : splitTopLevel(m.captured(2))) {
-            if (auto k = constraint.match(col); k.hasMatch()) {
-                IndexDef ix = parseIndexFields(k.captured(3));
-                ix.name = bareName(k.captured(1));
-                ix.primary = k.captured(2).startsWith(QLatin1Char('P'), Qt::CaseInsensitive);
-                ix.unique = true;
-                t.indexes << ix;
-                continue;
-            }
-            FieldDef f = parseJetColumn(col);
-            f.ordinalPosition = static_cast<int>(t.fields.size());
-            t.fields << f;
-        }
-        createTable(t);
-        return true;
-    }
-    if (auto m = re_createIndex.match(sql); m.hasMatch()) {
-        IndexDef ix = parseIndexFields(m.captured(4));
-        ix.name = bareName(m.captured(2));
-        ix.unique = !m.captured(1).isEmpty();
-        const QString with = m.captured(5).toUpper();
-        ix.primary = with.contains(QLatin1String("PRIMARY"));
-        ix.required = with.contains(QLatin1String("DISALLOW NULL"));
-        ix.ignoreNulls = with.contains(QLatin1String("IGNORE NULL"));
-        appendIndex(bareName(m.captured(3)), ix);
-        return true;
-    }
-    if (auto m = re_alterAdd.match(sql); m.hasMatch()) {
-        appendField(bareName(m.captured(1)), parseJetColumn(m.captured(2)));
-        return true;
-    }
-    if (auto m = re_dropTable.match(sql); m.hasMatch()) {
-        deleteTableDef(bareName(m.captured(1)));
-        return true;
-    }
-    if (auto m = re_dropIndex.match(sql); m.hasMatch()) {
-        Connection &c = conn();
-        const QString table = bareName(m.captured(2)), index = bareName(m.captured(1));
-        const TableDef t = tableDef(table);
-        const IndexDef *ix = t.index(index);
-        if (!ix)
-            throwJetError(JetError::ItemNotFound, index);
-        const QString name = ix->sqlName;
-        atomically(c, [&] {
-            c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteIdentifier(name));
-            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteIdentifier(name + QStringLiteral(".INSERT")));
-            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteIdentifier(name + QStringLiteral(".UPDATE")));
-            Query q(c, QStringLiteral("DELETE FROM MSysVelmoraIndices WHERE Tabla = ? AND Indice = ?"));
-            q.bindAll({t.name, index});
-            q.run();
-        });
-        return true;
-    }
-    return false;
 }
 
 Recordset Database::openRecordset(const QString &tableOrSql, RecordsetType type, const QVariantList &params,
@@ -645,7 +247,7 @@ Recordset Database::openRecordset(const QString &tableOrSql, RecordsetType type,
             return Recordset(openTableData(m_c, *t, readOnly || c.readOnly));
     }
     const QString text = sql ? tableOrSql : QStringLiteral("SELECT * FROM [") + bareName(tableOrSql) + QLatin1Char(']');
-    const JetSqlTranslation &tr = translated(c, text);
+    const JetSqlTranslation tr = c.translate(text);
     QVariantList bound = params;
     return Recordset(openSqlData(m_c, tr, bound, type, readOnly || c.readOnly || type == RecordsetType::Snapshot));
 }
@@ -788,6 +390,49 @@ void Database::attachTable(const QString &name, const QString &file, const QStri
         q.bindAll({name, file, sourceTable.isEmpty() ? name : sourceTable});
         q.run();
     }
+    reinstallLinks();
+}
+
+void Database::attachDatabase(const QString &alias, const QString &file, const QString &key)
+{
+    Connection &c = conn();
+    if (!QFileInfo(file).isFile())
+        throwJetError(JetError::NoSuchFile, file);
+    c.translations.clear(); // los campos de moneda dependen de los ficheros adjuntos
+    bool adjunto = false;
+    try {
+        {
+            Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(alias) + QStringLiteral(" KEY ?"));
+            q.bindAll({file, key});
+            q.run();
+        }
+        adjunto = true;
+        c.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
+    } catch (const ErrorVelmora &e) {
+        if (adjunto)
+            detachDatabase(alias);
+        // La primera página que no se descifra es una clave errónea o un fichero ajeno.
+        throwJetError(e.numero() == JetError::Damaged ? JetError::WrongPassword : e.numero(), file);
+    }
+}
+
+void Database::detachDatabase(const QString &alias)
+{
+    Connection &c = conn();
+    c.finalizeAll();
+    c.translations.clear();
+    c.exec(QStringLiteral("DETACH DATABASE ") + quoteIdentifier(alias));
+}
+
+void Database::setLinkKey(const QString &key)
+{
+    conn().linkKey = key;
+    reinstallLinks();
+}
+
+void Database::reinstallLinks()
+{
+    Connection &c = conn();
     c.finalizeAll();
     for (const Link &l : std::as_const(c.links))
         if (!l.alias.isEmpty()) {
@@ -800,7 +445,12 @@ void Database::attachTable(const QString &name, const QString &file, const QStri
 void Database::beginTrans()
 {
     Connection &c = conn();
-    c.exec(c.transDepth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT velmora_t%1").arg(c.transDepth));
+    // IMMEDIATE: el permiso de escritura se pide al empezar, donde un bloqueo se puede reintentar
+    // sin quedar a medias; una transacción diferida que choca al escribir no avanza aunque se repita.
+    if (c.transDepth == 0)
+        c.exec(c.readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        c.exec(QStringLiteral("SAVEPOINT velmora_t%1").arg(c.transDepth));
     ++c.transDepth;
 }
 

@@ -41,6 +41,10 @@ public:
     // renombrado. Lanza 3260 si otro puesto está escribiendo, 53/75 si no se puede leer o escribir.
     static void copyFileConsistent(const QString &source, const QString &target);
 
+    // Comprobación entera del fichero: vacía si está bien, si no los problemas
+    // que da el motor. Lanza 3049 si no llega a leerlo.
+    QStringList integrityCheck() const;
+
     bool isOpen() const;
     void close();
     QString name() const;
@@ -70,6 +74,14 @@ public:
     // Tabla vinculada: `name` muestra la tabla `sourceTable` del fichero `file`
     // (se abre con la contraseña de vínculos de la apertura).
     void attachTable(const QString &name, const QString &file, const QString &sourceTable);
+    // Cambia la contraseña con que se abren los ficheros vinculados y los vuelve a abrir.
+    void setLinkKey(const QString &key);
+
+    // Adjunta otro fichero a esta conexión con el nombre `alias` (sus tablas se
+    // nombran "alias.Tabla" en el SQL): una transacción de esta base abarca
+    // entonces los dos ficheros y se confirma o se deshace entera en ambos.
+    void attachDatabase(const QString &alias, const QString &file, const QString &key);
+    void detachDatabase(const QString &alias);
 
     // --- Transacciones (anidables; abarcan los ficheros adjuntos) ---
     void beginTrans();
@@ -85,6 +97,7 @@ private:
     storage_detail::Connection &conn() const;
     bool executeDdl(const QString &sql);
     void installLinks();
+    void reinstallLinks();
 
     std::shared_ptr<storage_detail::Connection> m_c;
 };

@@ -1,6 +1,7 @@
 #include "core/storage/JetSql.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <vector>
 
 namespace {
@@ -100,6 +101,7 @@ struct Item {
     QString text;
     QString word;       // palabra en mayúsculas si el primario es una palabra suelta
     bool isString = false;
+    bool currency = false; // columna de moneda en diezmilésimas: se lee en euros
     Item(Kind k, QString t, QString w = {}, bool s = false)
         : kind(k), text(std::move(t)), word(std::move(w)), isString(s) {}
 };
@@ -108,9 +110,68 @@ class Translator {
 public:
     Translator(std::vector<Token> t, QStringList params, QStringList columns = {})
         : m_t(std::move(t)), m_params(std::move(params)), m_columns(std::move(columns)) {}
-    QString run() { return seq(0, static_cast<int>(m_t.size())); }
+    QString run(const CurrencyLookup &lookup = {})
+    {
+        if (lookup)
+            for (const QString &c : lookup(tablesNamed()))
+                m_currency.insert(c.toLower());
+        return seq(0, static_cast<int>(m_t.size()));
+    }
 
 private:
+    static QString bareOf(const Token &t)
+    {
+        return t.kind == Tok::Bracket ? t.text.mid(1, t.text.size() - 2) : t.text;
+    }
+
+    static bool isTableKeyword(const QString &up)
+    {
+        return up == QLatin1String("FROM") || up == QLatin1String("JOIN") || up == QLatin1String("INTO") ||
+               up == QLatin1String("UPDATE") || up == QLatin1String("TABLE");
+    }
+
+    // Tablas que nombra la instrucción (tras FROM, JOIN, INTO, UPDATE y las listas de FROM).
+    QStringList tablesNamed() const
+    {
+        QStringList out;
+        const int n = static_cast<int>(m_t.size());
+        for (int i = 0; i < n; ++i) {
+            if (m_t[i].kind != Tok::Word || !isTableKeyword(m_t[i].text.toUpper()))
+                continue;
+            int j = nextNonSpace(i + 1, n);
+            while (j < n && (m_t[j].kind == Tok::Word || m_t[j].kind == Tok::Bracket)) {
+                QString name = bareOf(m_t[j]);
+                // fichero adjunto: "alias.Tabla"
+                while (j + 2 < n && m_t[j + 1].text == QLatin1String(".") &&
+                       (m_t[j + 2].kind == Tok::Word || m_t[j + 2].kind == Tok::Bracket)) {
+                    name += QLatin1Char('.') + bareOf(m_t[j + 2]);
+                    j += 2;
+                }
+                out << name;
+                const int k = nextNonSpace(j + 1, n);
+                if (k >= n || m_t[k].text != QLatin1String(","))
+                    break;
+                j = nextNonSpace(k + 1, n);
+            }
+        }
+        return out;
+    }
+
+    bool isCurrency(const QString &name) const { return m_currency.contains(name.toLower()); }
+
+    static const Item *lastSignificant(const std::vector<Item> &items, int back = 0)
+    {
+        for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
+            if (items[i].kind != Item::Space && back-- == 0)
+                return &items[i];
+        return nullptr;
+    }
+
+    static QString toTenThousandths(const QString &expr)
+    {
+        return QStringLiteral("CAST(round((%1)*10000) AS INTEGER)").arg(expr);
+    }
+
     int matching(int open, int end) const
     {
         int depth = 0;
@@ -168,6 +229,14 @@ private:
 
     QString seq(int begin, int end)
     {
+        struct Depth {
+            int &d;
+            explicit Depth(int &x) : d(x) {}
+            ~Depth() { --d; }
+        };
+        const bool top = m_depth == 0;
+        ++m_depth;
+        Depth guard(m_depth);
         std::vector<Item> items;
         for (int i = begin; i < end; ++i) {
             const Token &t = m_t[i];
@@ -179,7 +248,21 @@ private:
             case Tok::Bracket:
             case Tok::Word: {
                 const int nx = nextNonSpace(i + 1, end);
-                if (t.kind == Tok::Word && nx < end && m_t[nx].text == QLatin1String("(")) {
+                const Item *prev = lastSignificant(items);
+                const QString prevWord = prev ? prev->word : QString();
+                if (t.kind == Tok::Word && t.text.toUpper() == QLatin1String("VALUES") && nx < end &&
+                    m_t[nx].text == QLatin1String("(") && !m_insertCols.isEmpty()) {
+                    const int close = matching(nx, end);
+                    QStringList a = args(nx, close);
+                    for (int k = 0; k < a.size() && k < m_insertCols.size(); ++k)
+                        if (isCurrency(m_insertCols[k]))
+                            a[k] = toTenThousandths(a[k]);
+                    items.emplace_back(Item::Primary, QStringLiteral("VALUES (") + a.join(QLatin1Char(',')) + QLatin1Char(')'));
+                    i = close;
+                    break;
+                }
+                if (t.kind == Tok::Word && nx < end && m_t[nx].text == QLatin1String("(") &&
+                    prevWord != QLatin1String("INTO")) {
                     const int close = matching(nx, end);
                     items.emplace_back(Item::Primary, call(t.text, args(nx, close)));
                     i = close;
@@ -209,12 +292,30 @@ private:
                     i += 2;
                 }
                 items.emplace_back(Item::Primary, text, t.kind == Tok::Word && !param ? up : QString());
+                {
+                    QString last = text.section(QLatin1Char('.'), -1);
+                    if (last.startsWith(QLatin1Char('[')))
+                        last = last.mid(1, last.size() - 2);
+                    items.back().currency = !param && !m_noCurrency && isCurrency(last) &&
+                                            !isTableKeyword(prevWord) && prevWord != QLatin1String("AS");
+                }
                 break;
             }
             case Tok::Punct:
                 if (t.text == QLatin1String("(")) {
                     const int close = matching(i, end);
-                    items.emplace_back(Item::Primary, QLatin1Char('(') + seq(i + 1, close) + QLatin1Char(')'));
+                    const Item *p1 = lastSignificant(items, 1);
+                    if (top && p1 && p1->word == QLatin1String("INTO")) {
+                        // Lista de columnas de un INSERT: nombres, no valores.
+                        for (int k = i + 1; k < close; ++k)
+                            if (m_t[k].kind == Tok::Word || m_t[k].kind == Tok::Bracket)
+                                m_insertCols << bareOf(m_t[k]);
+                        m_noCurrency = true;
+                        items.emplace_back(Item::Primary, QLatin1Char('(') + seq(i + 1, close) + QLatin1Char(')'));
+                        m_noCurrency = false;
+                    } else {
+                        items.emplace_back(Item::Primary, QLatin1Char('(') + seq(i + 1, close) + QLatin1Char(')'));
+                    }
                     i = close;
                 } else {
                     items.emplace_back(Item::Op, t.text);
@@ -222,10 +323,82 @@ private:
                 break;
             }
         }
+        std::vector<std::pair<int, int>> toStore;
+        if (top)
+            toStore = currencyTargets(items);
+        for (Item &it : items)
+            if (it.currency)
+                it.text = QStringLiteral("(%1/10000.0)").arg(it.text);
         rewrite(items);
+        for (auto [a, b] : toStore) {
+            items[a].text.prepend(QStringLiteral("CAST(round(("));
+            items[b].text.append(QStringLiteral(")*10000) AS INTEGER)"));
+        }
         QString out;
         for (const Item &it : items) out += it.text;
         return out;
+    }
+
+    // Segmentos [desde, hasta] separados por comas entre dos posiciones.
+    static std::vector<std::pair<int, int>> segments(const std::vector<Item> &v, int from, int to)
+    {
+        std::vector<std::pair<int, int>> out;
+        int a = -1, b = -1;
+        for (int i = from; i < to; ++i) {
+            if (v[i].kind == Item::Op && v[i].text == QLatin1String(",")) {
+                if (a >= 0) out.emplace_back(a, b);
+                a = b = -1;
+            } else if (v[i].kind != Item::Space) {
+                if (a < 0) a = i;
+                b = i;
+            }
+        }
+        if (a >= 0) out.emplace_back(a, b);
+        return out;
+    }
+
+    static int findWord(const std::vector<Item> &v, const char *w, int from = 0)
+    {
+        for (int i = from; i < static_cast<int>(v.size()); ++i)
+            if (v[i].word == QLatin1String(w)) return i;
+        return -1;
+    }
+
+    // Reglas de la lista del SELECT y de las asignaciones (nivel superior):
+    // devuelve los segmentos cuyo valor se guarda en diezmilésimas.
+    std::vector<std::pair<int, int>> currencyTargets(std::vector<Item> &v)
+    {
+        std::vector<std::pair<int, int>> store;
+        const int n = static_cast<int>(v.size());
+        const int sel = findWord(v, "SELECT");
+        if (sel >= 0) {
+            const int from = findWord(v, "FROM", sel);
+            const auto segs = segments(v, sel + 1, from < 0 ? n : from);
+            for (size_t k = 0; k < segs.size(); ++k) {
+                auto [a, b] = segs[k];
+                const int second = nextIdx(v, a);
+                const bool bare = a == b || (second <= b && v[second].word == QLatin1String("AS") && nextIdx(v, second) == b);
+                const bool target = !m_insertCols.isEmpty();
+                const bool targetCurrency = target && static_cast<int>(k) < m_insertCols.size() && isCurrency(m_insertCols[k]);
+                if (bare && v[a].currency && (!target || targetCurrency))
+                    v[a].currency = false; // diezmilésimas tal cual
+                else if (targetCurrency)
+                    store.emplace_back(a, bare ? a : b);
+            }
+        }
+        const int set = findWord(v, "SET");
+        if (set >= 0 && findWord(v, "UPDATE") >= 0) {
+            const int where = findWord(v, "WHERE", set);
+            for (auto [a, b] : segments(v, set + 1, where < 0 ? n : where)) {
+                const int eq = nextIdx(v, a);
+                const int rhs = nextIdx(v, eq);
+                if (v[a].currency && eq <= b && v[eq].text == QLatin1String("=") && rhs <= b) {
+                    v[a].currency = false;
+                    store.emplace_back(rhs, b);
+                }
+            }
+        }
+        return store;
     }
 
     static int nextIdx(const std::vector<Item> &v, int i)
@@ -304,6 +477,10 @@ private:
     std::vector<Token> m_t;
     QStringList m_params;
     QStringList m_columns;
+    QSet<QString> m_currency;
+    QStringList m_insertCols;
+    bool m_noCurrency = false;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -330,7 +507,7 @@ JetSqlTranslation translateJetCriterion(const QString &jet, const QStringList &c
     return r;
 }
 
-JetSqlTranslation translateJetSql(const QString &jet)
+JetSqlTranslation translateJetSql(const QString &jet, const CurrencyLookup &currencyColumns)
 {
     JetSqlTranslation r;
     QString body = jet;
@@ -346,7 +523,7 @@ JetSqlTranslation translateJetSql(const QString &jet)
         body = body.mid(m.capturedEnd());
     }
     Translator t(tokenize(body), r.parameters);
-    r.sql = t.run().trimmed();
+    r.sql = t.run(currencyColumns).trimmed();
     if (r.sql.endsWith(QLatin1Char(';')))
         r.sql.chop(1);
     return r;

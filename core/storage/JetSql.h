@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,13 @@ struct JetSqlTranslation {
     QStringList parameters; // en el orden de la cláusula parameters
 };
 
-JetSqlTranslation translateJetSql(const QString &jet);
+// Los importes (moneda) se guardan en diezmilésimas: `currencyColumns` da los
+// campos de moneda de las tablas que nombra la instrucción, y la traducción
+// los lee en euros en las expresiones ("(Importe/10000.0)", salvo una columna
+// suelta de la lista del SELECT, que la capa convierte al leerla) y guarda en
+// diezmilésimas lo que se asigna a ellos en INSERT … VALUES/SELECT y UPDATE … SET.
+using CurrencyLookup = std::function<QStringList(const QStringList &tables)>;
+JetSqlTranslation translateJetSql(const QString &jet, const CurrencyLookup &currencyColumns = {});
 // Igual, pero cada nombre de `columns` pasa a ser el parámetro "?n" (n = su
 // posición + 1), comparado sin distinguir mayúsculas: así se evalúa un
 // criterio sobre una fila que ya está en memoria.

@@ -57,8 +57,11 @@ QString tableName(const D &d) { return quoteIdentifier(d.def.name); }
 
 void ensureIds(D &d)
 {
-    if (d.idsValid)
+    // La lista se vuelve a leer cuando alguien (esta conexión u otra) ha escrito desde entonces.
+    const auto stamp = d.c->changeStamp();
+    if (d.idsValid && stamp == d.idsStamp)
         return;
+    d.idsStamp = stamp;
     d.ids.clear();
     Query q(*d.c, QStringLiteral("SELECT _rowid_ FROM ") + tableName(d) + orderBy(d, false));
     while (q.step())
@@ -210,9 +213,10 @@ void loadSqlRows(D &d)
 // Filas (rowid) que cumplen un criterio, para los recordsets con rowid.
 QSet<qint64> matchingIds(D &d, const QString &criterion)
 {
-    const JetSqlTranslation tr = translateJetSql(criterion);
+    const JetSqlTranslation tr =
+        d.c->translate(QStringLiteral("SELECT _rowid_ FROM [") + d.def.name + QStringLiteral("] WHERE ") + criterion);
     QSet<qint64> s;
-    Query q(*d.c, QStringLiteral("SELECT _rowid_ FROM ") + tableName(d) + QStringLiteral(" WHERE ") + tr.sql);
+    Query q(*d.c, tr.sql);
     while (q.step())
         s.insert(q.int64(0));
     return s;
@@ -456,10 +460,8 @@ bool Recordset::bof() const
 int Recordset::recordCount() const
 {
     D &r = d();
-    if (r.tableMode) {
-        r.idsValid = false; // el recuento de una tabla incluye lo que otros han añadido
-        ensureIds(r);
-    }
+    if (r.tableMode)
+        ensureIds(r); // el recuento de una tabla incluye lo que otros han añadido
     return count(r);
 }
 
@@ -481,6 +483,13 @@ void Recordset::findPrevious(const QString &c) { find(settled(), c, false, false
 int Recordset::fieldCount() const { return static_cast<int>(d().columns.size()); }
 QString Recordset::fieldName(int i) const { return d().columns.value(i); }
 int Recordset::fieldType(int i) const { return d().types.value(i); }
+
+int Recordset::fieldAttributes(int i) const
+{
+    const D &r = d();
+    const int f = r.defIndex.value(i, -1);
+    return f < 0 ? 0 : r.def.fields[f].attributes;
+}
 int Recordset::fieldIndex(const QString &name) const { return column(d(), name); }
 
 QVariant Recordset::value(int i) const

@@ -57,6 +57,7 @@ public:
     int fieldCount() const;
     QString fieldName(int i) const;
     int fieldType(int i) const;        // número de tipo de Jet (0 si es una expresión)
+    int fieldAttributes(int i) const;  // atributos de Jet del campo (17 el contador; 0 en una expresión)
     int fieldIndex(const QString &name) const; // -1 si no está
     // Valor del campo en el registro actual (o en el búfer de AddNew/Edit).
     // Null es un QVariant vacío. 3265 si no existe; 3021 sin registro actual.

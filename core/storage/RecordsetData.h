@@ -23,6 +23,7 @@ struct RecordsetData {
     int indexPos = -1;
     std::vector<qint64> ids;
     bool idsValid = false;
+    std::pair<qint64, qint64> idsStamp; // cambios del fichero cuando se leyó la lista
     QVector<QVariant> cur;
     qint64 curId = -1;
 

@@ -1,20 +1,48 @@
 #include "core/ui/Arranque.h"
 
-#include <QLabel>
-#include <QMainWindow>
+#include "core/BasesDatos.h"
+#include "core/OperacionesArranque.h"
+#include "core/RutinasGenerales.h"
+#include "core/ui/AnalizarBD.h"
+#include "core/ui/PresentarError.h"
+#include "core/ui/Principal.h"
+#include "core/ui/RepararBD.h"
 
-#include "core/EstadoAplicacion.h"
+namespace {
+
+// La base de trabajo se abre de nuevo tras una reparación o un análisis: su
+// vínculo al plan contable seguiría apuntando al fichero reemplazado.
+void ReabrirBDTemp()
+{
+    BDTemporal().close();
+    AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"), BDTemporal());
+}
+
+void InstalarVentanasMantenimiento()
+{
+    OperacionesArranque o = Operaciones();
+    o.RepararBD = [] {
+        RepararBD w;
+        w.exec();
+        ReabrirBDTemp();
+    };
+    o.AnalizarBD = [] {
+        AnalizarBD w;
+        w.exec();
+        ReabrirBDTemp();
+    };
+    instalarOperaciones(o);
+}
+
+} // namespace
 
 int Arrancar(QApplication &app, const QStringList &argumentos)
 {
-    Q_UNUSED(argumentos);
-    // Ventana provisional hasta que llegue la ventana principal.
-    QMainWindow ventana;
-    ventana.setWindowTitle(QStringLiteral("Zov - Impuesto sobre Sociedades %1").arg(EstadoAplicacion::kEjercicio));
-    auto *l = new QLabel(QStringLiteral("Velmora %1").arg(EstadoAplicacion::kVersion), &ventana);
-    l->setAlignment(Qt::AlignCenter);
-    ventana.setCentralWidget(l);
-    ventana.resize(640, 400);
-    ventana.show();
+    InstalarPresentarError();
+    InstalarVentanasMantenimiento();
+    Principal principal(argumentos.mid(1));
+    QObject::connect(&principal, &Principal::programaTerminado, &app, [&app] { app.exit(0); },
+                     Qt::QueuedConnection);
+    principal.show();
     return app.exec();
 }

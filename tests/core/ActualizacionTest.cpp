@@ -11,7 +11,7 @@
 #include "core/plataforma/Actualizacion.h"
 #include "core/plataforma/ConfiguracionRed.h"
 #include "support/EscritorioFalso.h"
-#include "support/ImprimirQString.h"
+#include "common/ImprimirQString.h"
 #include "support/PaquetePrueba.h"
 #include "support/PruebasTls.h"
 

@@ -13,7 +13,7 @@
 #include "core/plataforma/ConfiguracionRed.h"
 #include "core/ui/ActualizarBuscarUpdate.h"
 #include "core/ui/ActualizarEnProceso.h"
-#include "support/ImprimirQString.h"
+#include "common/ImprimirQString.h"
 #include "support/PaquetePrueba.h"
 #include "support/PruebasTls.h"
 

@@ -127,6 +127,12 @@ TEST_F(BasesDatosTest, BaseDeTrabajoSeRehaceYSuVinculoSigueALaCarpeta)
     EXPECT_EQ(BDTemporal().tableDef(QStringLiteral("Plan General Contable")).connect,
               QStringLiteral(";DATABASE=") + m_dir.ruta("otros/KEL26.MDB"));
     EXPECT_EQ(BDTemporal().openRecordset(QStringLiteral("SELECT * FROM [Plan General Contable]")).recordCount(), 0);
+
+    // Un fichero de trabajo que no es una base de datos se rehace.
+    BDTemporal().close();
+    m_dir.escribir("tmp/ZovTemp4.Mdb", QByteArray(5000, '#'));
+    ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+    EXPECT_TRUE(ExisteTabla(BDTemporal(), QStringLiteral("Listados")));
 }
 
 TEST(BasesDatos, BusquedasYRellenoDeNulos)

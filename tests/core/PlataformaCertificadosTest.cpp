@@ -7,7 +7,7 @@
 #include "core/Ini.h"
 #include "core/plataforma/Certificados.h"
 #include "core/plataforma/ConfiguracionRed.h"
-#include "support/ImprimirQString.h"
+#include "common/ImprimirQString.h"
 #include "support/PruebasTls.h"
 
 namespace

@@ -20,7 +20,7 @@
 #include "core/plataforma/ConfiguracionRed.h"
 #include "core/plataforma/Red.h"
 #include "core/plataforma/TransferenciaFicheros.h"
-#include "support/ImprimirQString.h"
+#include "common/ImprimirQString.h"
 #include "support/PruebasTls.h"
 
 namespace

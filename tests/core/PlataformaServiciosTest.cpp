@@ -9,12 +9,12 @@
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
 #include "core/plataforma/Correo.h"
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
 #include "core/plataforma/ExportarHoja.h"
 #include "core/plataforma/Sistema.h"
 #include "core/ui/PlataformaGridToExcel.h"
 #include "support/EscritorioFalso.h"
-#include "support/ImprimirQString.h"
+#include "common/ImprimirQString.h"
 
 namespace
 {
@@ -245,7 +245,7 @@ TEST(EscritorioTest, SoloSeAbrenEsquemasConocidos)
         {"", false},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(EsquemaPermitido(QUrl(QString::fromLatin1(c.direccion))), c.permitida) << c.direccion;
+        EXPECT_EQ(DireccionPermitida(QUrl(QString::fromLatin1(c.direccion))), c.permitida) << c.direccion;
 }
 
 TEST(SistemaTest, NombreOrdenador)

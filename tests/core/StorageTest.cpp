@@ -41,6 +41,14 @@ Database baseConCodigos(const QString &ruta, const QStringList &codigos, const Q
     return db;
 }
 
+// Contribuyentes como recordset de tipo tabla sobre su índice "Principal".
+Recordset porCodigo(Database &db)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("Principal"));
+    return rs;
+}
+
 int numeroError(const std::function<void()> &f)
 {
     try {
@@ -55,8 +63,7 @@ TEST(Storage, SeekYOrdenSinDistinguirMayusculasNiEnie)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"peña", "PENA", "Zeta", "alfa", "Çaro", "nube"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("PEÑA"));
     ASSERT_FALSE(rs.noMatch());
     EXPECT_EQ(rs.value(QStringLiteral("Codigo")).toString(), QStringLiteral("peña"));
@@ -85,13 +92,48 @@ TEST(Storage, SeekYOrdenSinDistinguirMayusculasNiEnie)
     EXPECT_EQ(sql.recordCount(), 1);
 }
 
+TEST(Storage, SeekConCadaComparacionEnElOrdenDelIndice)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"));
+    TableDef t(QStringLiteral("L"));
+    t.appendField(QStringLiteral("Modelo"), JetType::Text, 5);
+    t.appendField(QStringLiteral("Hoja"), JetType::Integer);
+    IndexDef &ix = t.appendIndex(QStringLiteral("Por Hoja"));
+    ix.appendField(QStringLiteral("Modelo"));
+    ix.appendField(QStringLiteral("Hoja"), true); // hojas de mayor a menor
+    db.createTable(t);
+    for (const auto &[m, h] : std::vector<std::pair<QString, int>>{{"200", 1}, {"200", 2}, {"200", 3}, {"202", 1}})
+        db.execute(QStringLiteral("INSERT INTO L (Modelo, Hoja) VALUES (?, ?)"), {m, h});
+    Recordset rs = db.openRecordset(QStringLiteral("L"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("por hoja"));
+    struct Caso {
+        const char *op;
+        QVariantList clave;
+        QString modelo;
+        int hoja; // 0: sin coincidencia
+    };
+    const Caso casos[] = {
+        {"=", {"200"}, "200", 3},       {"=", {"200", 2}, "200", 2}, {">=", {"200", 2}, "200", 2},
+        {">", {"200", 2}, "200", 1},    {">", {"200"}, "202", 1},    {"<", {"200", 2}, "200", 3},
+        {"<=", {"202"}, "202", 1},      {"<", {"200", 3}, "", 0},    {"=", {"203"}, "", 0},
+    };
+    for (const Caso &c : casos) {
+        rs.seek(QLatin1String(c.op), c.clave);
+        EXPECT_EQ(rs.noMatch(), c.hoja == 0) << c.op;
+        if (c.hoja) {
+            EXPECT_EQ(rs.value(0).toString(), c.modelo) << c.op;
+            EXPECT_EQ(rs.value(1).toInt(), c.hoja) << c.op;
+        }
+    }
+}
+
 TEST(Storage, UnCodigoConComillasEsSoloUnCodigo)
 {
     CarpetaTemporal dir;
     const QString raro = QStringLiteral("X' OR '1'='1");
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"A1", "B2"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), raro.left(9));
     EXPECT_TRUE(rs.noMatch());
     Recordset q = db.openRecordset(QStringLiteral("parameters pCod text; SELECT * FROM [Contribuyentes] where Codigo = pCod"),
@@ -129,8 +171,7 @@ TEST(Storage, ValoresYMovimientos)
 {
     CarpetaTemporal dir;
     Database db = baseConCodigos(dir.ruta("a.mdb"), {"C", "A", "B"});
-    Recordset rs = db.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table);
-    rs.setIndex(QStringLiteral("Principal"));
+    Recordset rs = porCodigo(db);
     rs.seek(QStringLiteral("="), QStringLiteral("B"));
     rs.edit();
     rs.setValue(QStringLiteral("Capital"), 1234.56789);
@@ -229,6 +270,64 @@ TEST(Storage, DdlDeJetYVinculos)
     EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), 12.5);
 }
 
+TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"));
+    db.execute(QStringLiteral("CREATE TABLE T (Codigo TEXT(9), Saldo CURRENCY, Veces DOUBLE)"));
+    db.execute(QStringLiteral("CREATE TABLE T2 (Codigo TEXT(9), Saldo CURRENCY)"));
+    db.execute(QStringLiteral("INSERT INTO T (Codigo, Saldo, Veces) VALUES ('A', 12.5, 2)"));
+    db.execute(QStringLiteral("INSERT INTO T (Codigo, Saldo) VALUES (?, ?)"), {QStringLiteral("B"), QVariant::fromValue(Importe::desdeDiezmilesimas(1))});
+    db.execute(QStringLiteral("UPDATE T SET Saldo = Saldo * Veces WHERE Saldo > 10"));
+    db.execute(QStringLiteral("INSERT INTO T2 (Codigo, Saldo) SELECT Codigo, Saldo FROM T"));
+    const std::pair<const char *, double> casos[] = {
+        {"SELECT Saldo FROM T WHERE Codigo = 'A'", 25.0},
+        {"SELECT Sum(Saldo) AS s FROM T", 25.0001},
+        {"SELECT Saldo + 1 AS x FROM T WHERE Codigo = 'A'", 26.0},
+        {"SELECT Saldo FROM T2 WHERE Codigo = 'B'", 0.0001},
+        {"SELECT Count(*) FROM T WHERE Saldo Between 30 And 20", 1.0},
+        {"SELECT * FROM [T] WHERE Codigo = 'A'", 0.0},
+    };
+    for (auto [sql, esperado] : casos) {
+        Recordset rs = db.openRecordset(QString::fromUtf8(sql));
+        const QVariant v = rs.value(std::string(sql).find('*') == 7 ? 1 : 0);
+        EXPECT_NEAR(v.toDouble(), esperado == 0.0 ? 25.0 : esperado, 1e-9) << sql;
+    }
+    Recordset rs = db.openRecordset(QStringLiteral("T"), RecordsetType::Table);
+    rs.findFirst(QStringLiteral("Saldo > 20"));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
+}
+
+TEST(Storage, TransaccionSobreDosFicherosEsUna)
+{
+    CarpetaTemporal dir;
+    Database gen = baseConCodigos(dir.ruta("GEN26.MDB"), {"A", "B"});
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"A", "B"}).close();
+    EXPECT_EQ(numeroError([&] { gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), QStringLiteral("otra")); }),
+              JetError::WrongPassword);
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    auto borrarA = [&] {
+        gen.beginTrans();
+        gen.execute(QStringLiteral("DELETE FROM Contribuyentes WHERE Codigo = ?"), {QStringLiteral("A")});
+        gen.execute(QStringLiteral("DELETE FROM kel.Contribuyentes WHERE Codigo = ?"), {QStringLiteral("A")});
+    };
+    auto cuantos = [&](const char *tabla) {
+        return gen.openRecordset(QStringLiteral("SELECT Count(*) FROM ") + QLatin1String(tabla)).value(0).toInt();
+    };
+    borrarA();
+    gen.rollback();
+    EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 4);
+    borrarA();
+    gen.commitTrans();
+    EXPECT_EQ(cuantos("Contribuyentes") + cuantos("kel.Contribuyentes"), 2);
+    // Los importes del fichero adjunto también se guardan en diezmilésimas.
+    gen.execute(QStringLiteral("UPDATE kel.Contribuyentes SET Capital = ? WHERE Codigo = 'B'"), {12.5});
+    Database kel = Database::open(dir.ruta("KEL26.MDB"), OpenOptions{kClave});
+    EXPECT_EQ(porCodigo(kel).importe(QStringLiteral("Capital")).diezmilesimas(), 125000);
+    gen.detachDatabase(QStringLiteral("kel"));
+}
+
 void estropear(const QString &ruta, qint64 desde, int bytes)
 {
     QFile f(ruta);
@@ -253,6 +352,7 @@ TEST(Storage, DanadaNoEsContrasenaErronea)
     dir.escribir("ajeno.mdb", QByteArray(8192, 'x'));
     EXPECT_EQ(numeroError([&] { Database::open(dir.ruta("ajeno.mdb"), OpenOptions{kClave}); }), JetError::WrongPassword);
 
+    EXPECT_TRUE(Database::open(dir.ruta("b.mdb"), OpenOptions{kClave}).integrityCheck().isEmpty());
     // Páginas estropeadas más allá de la primera: dañada.
     estropear(dir.ruta("b.mdb"), 5 * 1024, 4096);
     const int n = numeroError([&] {
@@ -260,6 +360,8 @@ TEST(Storage, DanadaNoEsContrasenaErronea)
         Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Contribuyentes ORDER BY Apellido1"));
     });
     EXPECT_EQ(TipoError(n), 2) << n;
+    const int m = numeroError([&] { Database::open(dir.ruta("b.mdb"), OpenOptions{kClave}).integrityCheck(); });
+    EXPECT_EQ(TipoError(m), 2) << m;
 }
 
 // Otro proceso que abre la base, escribe dentro de una transacción y espera
@@ -288,11 +390,11 @@ public:
         ::close(m_orden);
     }
     bool listo() const { return m_listo; }
-    // Confirma su transacción y termina.
-    void terminar()
+    // Confirma su transacción y termina; cierto si lo confirmó bien.
+    bool terminar()
     {
         (void)!::write(m_orden, "y", 1);
-        esperar();
+        return esperar();
     }
     // Muere en medio de la transacción.
     void matar()
@@ -303,12 +405,13 @@ public:
     }
 
 private:
-    void esperar()
+    bool esperar()
     {
-        int st = 0;
+        int st = -1;
         if (m_pid > 0)
             ::waitpid(m_pid, &st, 0);
         m_pid = -1;
+        return WIFEXITED(st) && WEXITSTATUS(st) == 0;
     }
     [[noreturn]] static void escribir(const QString &ruta, bool masivo, int avisar, int orden)
     {
@@ -346,6 +449,8 @@ TEST(Storage, BloqueoDeOtroProcesoYReintento)
     Database db = Database::open(dir.ruta("a.mdb"), OpenOptions{kClave});
     const int n = numeroError([&] { db.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo) VALUES ('PADRE')")); });
     EXPECT_EQ(TipoError(n), 1) << n;
+    EXPECT_EQ(TipoError(numeroError([&] { db.beginTrans(); })), 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
 
     GuionInstalado guion;
     guion->responder(Respuesta::Reintentar);
@@ -372,6 +477,26 @@ void baseGrande(const QString &ruta)
     for (int i = 0; i < 3000; ++i)
         codigos << QStringLiteral("K%1").arg(i);
     baseConCodigos(ruta, codigos).close();
+}
+
+TEST(Storage, RecordsetAbiertoNoBloqueaAOtroPuesto)
+{
+    CarpetaTemporal dir;
+    Database db = baseConCodigos(dir.ruta("a.mdb"), {"A", "B", "C"});
+    Recordset rs = porCodigo(db);
+    rs.seek(QStringLiteral("="), QStringLiteral("B"));
+    rs.moveNext();
+    Recordset dyn = db.openRecordset(QStringLiteral("SELECT * FROM Contribuyentes"));
+    dyn.moveNext();
+    OtroPuesto otro(dir.ruta("a.mdb"), false);
+    ASSERT_TRUE(otro.listo());
+    EXPECT_TRUE(otro.terminar());
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("C"));
+    // Copia de una base abierta en este proceso: por la API de copia, con su contraseña.
+    Database::copyFileConsistent(dir.ruta("a.mdb"), dir.ruta("copia.mdb"));
+    Database copia = Database::open(dir.ruta("copia.mdb"), OpenOptions{kClave});
+    EXPECT_EQ(copia.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 4);
 }
 
 TEST(Storage, GrabacionInterrumpidaDejaLaBaseComoEstaba)

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/plataforma/Escritorio.h"
+#include "core/Escritorio.h"
 
 // Escritorio de las pruebas: anota lo que se abre y lo que se ejecuta, y da
 // el código de salida previsto.
@@ -47,11 +47,12 @@ public:
     {
         auto e = std::make_unique<EscritorioFalso>();
         m_falso = e.get();
-        instalarEscritorio(std::move(e));
+        m_anterior = instalarEscritorio(std::move(e));
     }
-    ~EscritorioInstalado() { instalarEscritorio(nullptr); }
+    ~EscritorioInstalado() { instalarEscritorio(std::move(m_anterior)); }
     EscritorioFalso *operator->() { return m_falso; }
 
 private:
     EscritorioFalso *m_falso;
+    std::unique_ptr<Escritorio> m_anterior;
 };

@@ -1,0 +1,70 @@
+#include "core/AyudaYManuales.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include "core/Dialogos.h"
+#include "core/Escritorio.h"
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
+#include "core/OpcionesPrincipal.h"
+#include "core/Puntero.h"
+#include "core/RutinasGenerales.h"
+
+namespace {
+
+std::function<void()> &rutinaLiberar()
+{
+    static std::function<void()> r;
+    return r;
+}
+
+} // namespace
+
+int AbrirAyuda()
+{
+    const QString ruta = RutaSinMayusculas(Estado().carpetaAno(), Estado().IdAplicacion.toUpper() + QStringLiteral(".HTM"));
+    if (!QFileInfo(ruta).isFile()) {
+        PunteroNormal();
+        MsgInformacion(QStringLiteral("No se ha encontrado el fichero de ayudas:\r\r") + ruta, TituloPrincipal());
+        return 0;
+    }
+    return escritorio().abrir(QUrl::fromLocalFile(ruta)) ? 33 : 2;
+}
+
+QString ClaveSedeAEAT()
+{
+    return QStringLiteral("SedeAEAT");
+}
+
+QString DireccionManualAEAT()
+{
+    QString sede = LeerIni(Estado().FicheroIni, QStringLiteral("General"), ClaveSedeAEAT()).trimmed();
+    while (sede.endsWith(QLatin1Char('/')))
+        sede.chop(1);
+    return sede + QStringLiteral("/Sede/Ayuda/") + QString::number(EstadoAplicacion::kEjercicio % 100) +
+           QStringLiteral("Manual/200.shtml");
+}
+
+void AbrirManual()
+{
+    PunteroNormal();
+    const QString local = RutaSinMayusculas(Estado().carpetaAno(), QStringLiteral("ManualKel.pdf"));
+    AbrirPagina(QFileInfo(local).isFile() ? local : DireccionManualAEAT());
+}
+
+void LiberarInformes()
+{
+    if (rutinaLiberar()) {
+        try {
+            rutinaLiberar()();
+        } catch (...) {
+            // Liberar nunca informa de nada.
+        }
+    }
+}
+
+void instalarLiberarInformes(std::function<void()> rutina)
+{
+    rutinaLiberar() = std::move(rutina);
+}

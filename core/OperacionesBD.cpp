@@ -1,0 +1,46 @@
+#include "core/OperacionesBD.h"
+
+#include "core/BasesDatos.h"
+#include "core/CopiaSeguridad.h"
+#include "core/EstadoAplicacion.h"
+#include "core/InformeError.h"
+#include "core/OperacionesArranque.h"
+#include "core/RutinasGenerales.h"
+
+bool ReenlazarBDTemp()
+{
+    Database &tmp = BDTemporal();
+    if (!tmp.isOpen())
+        return false;
+    const QString kel = RutaSinMayusculas(Estado().PathDatos, Estado().IdAplicacion + QStringLiteral(".MDB"));
+    const QString pgc = QStringLiteral("Plan General Contable");
+    if (!FicheroAtachado(pgc, kel, tmp))
+        AtacharFichero(pgc, QString(), kel, tmp);
+    return FicheroAtachado(pgc, kel, tmp);
+}
+
+void InstalarOperacionesBD()
+{
+    OperacionesArranque o = Operaciones();
+    o.CrearPathDatos = [](const QString &carpeta) {
+        const bool ok = ::CrearPathDatos(carpeta);
+        RegistrarSecreto(ContrasenaBasesDatos());
+        return ok;
+    };
+    o.AbrirBDTemp = [](const QString &ruta) { return ::AbrirBDTemp(ruta, BDTemporal()); };
+    o.ReenlazarBDTemp = [] { return ReenlazarBDTemp(); };
+    o.CerrarBDTemp = [] { BDTemporal().close(); };
+    o.CopiaSeguridadBD = [] { ::CopiaSeguridadBD(); };
+    o.AbrirBDs = [] {
+        const int r = ::AbrirBDs();
+        // La contraseña puede haberse pedido para esta carpeta.
+        RegistrarSecreto(ContrasenaBasesDatos());
+        if (r == kAbrirBDsCorrecto)
+            ReenlazarBDTemp();
+        return r;
+    };
+    o.CerrarBDs = [] { ::CerrarBDs(); };
+    o.HayContribuyentes = [] { return ::HayContribuyentes(); };
+    o.FicheroBDGeneral = [] { return BDGeneral().isOpen() ? BDGeneral().name() : QString(); };
+    instalarOperaciones(o);
+}
