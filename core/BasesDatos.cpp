@@ -261,7 +261,7 @@ bool CrearListados(Database &db)
     };
     static const Tabla tablas[] = {
         {"Listados",
-         "CREATE TABLE [Listados] (Codigo TEXT(9),Nif TEXT(9),RazonSocial TEXT(70),ResultadoContable CURRENCY,"
+         "CREATE TABLE [Listados] (Codigo TEXT(9),Nif TEXT(9),RazonSocial TEXT(87),ResultadoContable CURRENCY,"
          "BaseImponible CURRENCY,CuotaIntegra CURRENCY,Deducciones CURRENCY,ImporteLiquido CURRENCY)",
          "CREATE INDEX [Principal] ON [Listados] (Codigo) With Primary;", true},
         {"Resultados", "CREATE TABLE [Resultados] (ClaveSoc TEXT(9),Cantidad MEMO)",

@@ -112,14 +112,6 @@ ComprobacionCodigo ComprobarLimitesCod(const QString &desde, const QString &hast
     return c;
 }
 
-QString TextoValidaciones(const QStringList &faltas)
-{
-    QString texto = QStringLiteral("Verificar los siguientes datos:\r\r");
-    for (const QString &f : faltas)
-        texto += f + QLatin1Char('\r');
-    return texto;
-}
-
 QString RespuestaSelecCodigo(const QString &periodo, const QString &codigo)
 {
     return QStringLiteral("E,") + periodo + QLatin1Char(',') + codigo;

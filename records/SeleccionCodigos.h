@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/ValidacionPantalla.h" // TextoValidaciones
+
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,6 @@ ComprobacionCodigo ComprobarLimitesCod(const QString &desde, const QString &hast
 
 // El mensaje de "Validaciones": la cabecera, dos retornos de carro y cada
 // falta seguida de un retorno de carro.
-QString TextoValidaciones(const QStringList &faltas);
 
 // La respuesta de SelecCodigo: "E," + periodo + "," + código, tal como están en sus campos.
 QString RespuestaSelecCodigo(const QString &periodo, const QString &codigo);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <optional>
+#include <QList>
+
+#include "records/DefinicionCampo.h"
+
+// Las tablas de campos de las cinco ventanas de entrada: "EntradaDatos"
+// (sociedades), "EntradaDatosNR" (no residentes), "Representantes",
+// "TipoRenta210" e "IngresoDev". Ninguna para otro nombre.
+std::optional<QList<DefinicionCampo>> CamposDeVentana(const QString &ventana);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <Qt>
+#include <QString>
+
+class Recordset;
+
+// Lo que las operaciones de registro saben de cada ventana, y las búsquedas
+// que usan otros subsistemas.
+
+// La tabla de la ventana (para los informes de error); vacía si no tiene.
+QString TablaDeFormulario(const QString &ventana);
+// El tipo de ficha del listado de la ventana (0, 1, 10, 11, 12); -1 si no tiene.
+int TipoFichaDeFormulario(const QString &ventana);
+
+// Lo que hace un atajo de teclado de las ventanas de entrada: pulsar la
+// etiqueta de movimiento o de opción de ese número.
+struct AccionMnt {
+    bool movimiento = false;
+    int indice = 0;
+};
+// Control+A/B/E/F/G/N (sólo Control) y F5 a F8 (con cualquier modificador).
+std::optional<AccionMnt> AccionTeclaMnt(int tecla, Qt::KeyboardModifiers mods);
+
+// Contribuyentes de esta aplicación (Apl4 = 1) de la base general; 0 tras un error.
+int NumContri();
+// Cierto si el código tiene un representante con ese NIF (uno en blanco: no).
+bool ExisteRepresentante(const QString &codigo, const QString &nif);
+// Apellido1 recortado de la fila actual.
+QString LeerApellido1(const Recordset &rs);
+// "Esta opción no está disponible en estos momentos." titulado "Zov Información".
+void OpcionNoDisponible();
