@@ -1,11 +1,13 @@
 #include "core/OperacionesBD.h"
 
+#include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
 #include "core/CopiaSeguridad.h"
 #include "core/EstadoAplicacion.h"
 #include "core/InformeError.h"
 #include "core/OperacionesArranque.h"
 #include "core/RutinasGenerales.h"
+#include "core/informes/EntornoDatos.h"
 
 bool ReenlazarBDTemp()
 {
@@ -32,6 +34,7 @@ void InstalarOperacionesBD()
     o.CerrarBDTemp = [] { BDTemporal().close(); };
     o.CopiaSeguridadBD = [] { ::CopiaSeguridadBD(); };
     o.AbrirBDs = [] {
+        deKel().ApuntarConexiones();
         const int r = ::AbrirBDs();
         // La contraseña puede haberse pedido para esta carpeta.
         RegistrarSecreto(ContrasenaBasesDatos());
@@ -39,7 +42,11 @@ void InstalarOperacionesBD()
             ReenlazarBDTemp();
         return r;
     };
-    o.CerrarBDs = [] { ::CerrarBDs(); };
+    o.CerrarBDs = [] {
+        ::CerrarBDs();
+        LiberarInformes();
+        LiberarEntornoDatos();
+    };
     o.HayContribuyentes = [] { return ::HayContribuyentes(); };
     o.FicheroBDGeneral = [] { return BDGeneral().isOpen() ? BDGeneral().name() : QString(); };
     instalarOperaciones(o);
