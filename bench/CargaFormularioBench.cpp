@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -136,26 +137,30 @@ Instalacion &instalacion()
     return i;
 }
 
+// Lo que hace la ventana del impreso al abrirse; vacío si fue bien.
+const char *CargarDeLasBases()
+{
+    FuenteImpresoBD fuente;
+    if (!fuente.AbrirFicheros())
+        return "AbrirFicheros";
+    Impreso impreso(fuente);
+    if (!impreso.CargarImpreso(QStringLiteral("200"), QStringLiteral("A"), QStringLiteral("B1")))
+        return "no carga";
+    benchmark::DoNotOptimize(impreso.hojas()[32][254].ValorNume);
+    return nullptr;
+}
+
 void BM_CargaFormularioBD(benchmark::State &state)
 {
     if (!instalacion().error.isEmpty()) {
         state.SkipWithError(qPrintable(instalacion().error));
         return;
     }
-    for (auto _ : state) {
-        // Lo que hace la ventana del impreso al abrirse.
-        FuenteImpresoBD fuente;
-        if (!fuente.AbrirFicheros()) {
-            state.SkipWithError("AbrirFicheros");
+    for (auto _ : state)
+        if (const char *fallo = CargarDeLasBases()) {
+            state.SkipWithError(fallo);
             return;
         }
-        Impreso impreso(fuente);
-        if (!impreso.CargarImpreso(QStringLiteral("200"), QStringLiteral("A"), QStringLiteral("B1"))) {
-            state.SkipWithError("no carga");
-            return;
-        }
-        benchmark::DoNotOptimize(impreso.hojas()[32][254].ValorNume);
-    }
 }
 BENCHMARK(BM_CargaFormularioBD)->Unit(benchmark::kMillisecond);
 
@@ -194,42 +199,47 @@ QString texto(sqlite3_stmt *st, int i)
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
 }
 
-void BM_LecturaSqlDirecta(benchmark::State &state)
-{
-    if (!instalacion().error.isEmpty()) {
-        state.SkipWithError(qPrintable(instalacion().error));
-        return;
-    }
+// Las conexiones a mano a los tres ficheros.
+struct Crudo {
     sqlite3 *legal = abrirCrudo(instalacion().legal, QString());
     sqlite3 *kel = abrirCrudo(instalacion().ejercicio, ContrasenaBasesDatos());
     sqlite3 *gen = abrirCrudo(BDGeneral().name(), ContrasenaBasesDatos());
-    int filas = 0;
-    for (auto _ : state) {
+    ~Crudo()
+    {
+        sqlite3_close_v2(legal);
+        sqlite3_close_v2(kel);
+        sqlite3_close_v2(gen);
+    }
+
+    // Las filas que lee la carga, con sus valores a los tipos de Qt; da cuántas.
+    int leerFilas()
+    {
         std::vector<FilaPosicion> posiciones;
-        filas = leer(legal,
-                     "SELECT Modelo, Tipo, Hoja, TabCampo, IndexCampo, TipoCampo, NumCar, Accesible, PCurrX, PCurrY, "
-                     "PAncho, PAlto, IFila, IColumna, Calculo, Ayuda FROM Posiciones WHERE Modelo = ?1 AND Tipo = ?2 "
-                     "ORDER BY Modelo, Tipo, Hoja, TabCampo",
-                     {"200E", "A"}, [&](sqlite3_stmt *st) {
-                         FilaPosicion f;
-                         f.Modelo = texto(st, 0);
-                         f.Tipo = texto(st, 1);
-                         f.Hoja = sqlite3_column_int(st, 2);
-                         f.TabCampo = sqlite3_column_int(st, 3);
-                         f.IndexCampo = sqlite3_column_int(st, 4);
-                         f.TipoCampo = texto(st, 5);
-                         f.NumCar = sqlite3_column_int(st, 6);
-                         f.Accesible = sqlite3_column_int(st, 7) != 0;
-                         f.PCurrX = sqlite3_column_int(st, 8);
-                         f.PCurrY = sqlite3_column_int(st, 9);
-                         f.PAncho = sqlite3_column_int(st, 10);
-                         f.PAlto = sqlite3_column_int(st, 11);
-                         f.IFila = sqlite3_column_int(st, 12);
-                         f.IColumna = sqlite3_column_int(st, 13);
-                         f.Calculo = texto(st, 14);
-                         f.Ayuda = texto(st, 15);
-                         posiciones.push_back(std::move(f));
-                     });
+        const QString modelo = QStringLiteral("200E"), tipo = QStringLiteral("A");
+        int filas =
+            leer(legal,
+                 "SELECT Hoja, TabCampo, IndexCampo, TipoCampo, NumCar, Accesible, PCurrX, PCurrY, PAncho, PAlto, "
+                 "IFila, IColumna, Calculo, Ayuda FROM Posiciones WHERE Modelo = ?1 AND Tipo = ?2",
+                 {"200E", "A"}, [&](sqlite3_stmt *st) {
+                     FilaPosicion f;
+                     f.Modelo = modelo;
+                     f.Tipo = tipo;
+                     f.Hoja = sqlite3_column_int(st, 0);
+                     f.TabCampo = sqlite3_column_int(st, 1);
+                     f.IndexCampo = sqlite3_column_int(st, 2);
+                     f.TipoCampo = texto(st, 3);
+                     f.NumCar = sqlite3_column_int(st, 4);
+                     f.Accesible = sqlite3_column_int(st, 5) != 0;
+                     f.PCurrX = sqlite3_column_int(st, 6);
+                     f.PCurrY = sqlite3_column_int(st, 7);
+                     f.PAncho = sqlite3_column_int(st, 8);
+                     f.PAlto = sqlite3_column_int(st, 9);
+                     f.IFila = sqlite3_column_int(st, 10);
+                     f.IColumna = sqlite3_column_int(st, 11);
+                     f.Calculo = texto(st, 12);
+                     f.Ayuda = texto(st, 13);
+                     posiciones.push_back(std::move(f));
+                 });
         QHash<QString, QString> ayudas;
         filas += leer(legal, "SELECT CodAyuda, Ayuda FROM Ayudas WHERE CodAyuda BETWEEN ?1 AND ?2",
                       {"20000000", "20099999"}, [&](sqlite3_stmt *st) { ayudas.insert(texto(st, 0), texto(st, 1)); });
@@ -255,13 +265,49 @@ void BM_LecturaSqlDirecta(benchmark::State &state)
         });
         benchmark::DoNotOptimize(posiciones.data());
         benchmark::DoNotOptimize(valores.data());
+        return filas;
     }
+};
+
+void BM_LecturaSqlDirecta(benchmark::State &state)
+{
+    if (!instalacion().error.isEmpty()) {
+        state.SkipWithError(qPrintable(instalacion().error));
+        return;
+    }
+    Crudo crudo;
+    int filas = 0;
+    for (auto _ : state)
+        filas = crudo.leerFilas();
     state.counters["filas"] = filas;
-    sqlite3_close_v2(legal);
-    sqlite3_close_v2(kel);
-    sqlite3_close_v2(gen);
 }
 BENCHMARK(BM_LecturaSqlDirecta)->Unit(benchmark::kMillisecond);
+
+// Las dos cosas por turnos en la misma iteración, para que la proporción no
+// dependa de lo que la máquina haga entre una medición y otra.
+void BM_ProporcionCargaLectura(benchmark::State &state)
+{
+    if (!instalacion().error.isEmpty()) {
+        state.SkipWithError(qPrintable(instalacion().error));
+        return;
+    }
+    Crudo crudo;
+    qint64 carga = 0, lectura = 0;
+    QElapsedTimer reloj;
+    for (auto _ : state) {
+        reloj.start();
+        if (const char *fallo = CargarDeLasBases()) {
+            state.SkipWithError(fallo);
+            return;
+        }
+        carga += reloj.nsecsElapsed();
+        reloj.start();
+        crudo.leerFilas();
+        lectura += reloj.nsecsElapsed();
+    }
+    state.counters["proporcion"] = lectura ? double(carga) / double(lectura) : 0.0;
+}
+BENCHMARK(BM_ProporcionCargaLectura)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

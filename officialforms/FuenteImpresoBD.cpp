@@ -1,5 +1,8 @@
 #include "officialforms/FuenteImpresoBD.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "core/BasesDatos.h"
 #include "core/TratarError.h"
 #include "core/storage/StorageError.h"
@@ -90,11 +93,12 @@ QString FuenteImpresoBD::RetornaAyuda(const QString &codAyuda)
 {
     // Las claves de un modelo (tres caracteres y cinco cifras) salen de la
     // lectura de todas las suyas; cualquier otra se busca en el índice.
-    const QString modelo = codAyuda.left(3).toUpper();
     if (codAyuda.size() == 8 && soloCifras(QStringView(codAyuda).mid(3))) {
-        if (!m_modelosLeidos.contains(modelo))
-            leerAyudasModelo(modelo);
-        return m_ayudasLeidas.value(codAyuda.toUpper());
+        // Una clave toda de cifras no tiene nada que pasar a mayúsculas.
+        const QString clave = soloCifras(QStringView(codAyuda).left(3)) ? codAyuda : codAyuda.toUpper();
+        if (!m_modelosLeidos.contains(QStringView(clave).left(3).toString()))
+            leerAyudasModelo(clave.left(3));
+        return m_ayudasLeidas.value(clave);
     }
     Recordset rs = tabla(m_ayudas, kAyudas);
     rs.seek(QStringLiteral("="), codAyuda);
@@ -124,32 +128,39 @@ bool FuenteImpresoBD::existePosicion(const QString &modelo, const QString &tipo,
 std::vector<FilaPosicion> FuenteImpresoBD::posiciones(const QString &modelo, const QString &tipo)
 {
     Recordset rs = BDLegal().openRecordset(
-        QStringLiteral("SELECT Modelo, Tipo, Hoja, TabCampo, IndexCampo, TipoCampo, NumCar, Accesible, PCurrX, PCurrY, "
-                       "PAncho, PAlto, IFila, IColumna, Calculo, Ayuda FROM [Posiciones] WHERE Modelo = ? AND Tipo = ? "
-                       "ORDER BY Modelo, Tipo, Hoja, TabCampo"),
+        QStringLiteral(
+            "SELECT Hoja, TabCampo, IndexCampo, TipoCampo, NumCar, Accesible, PCurrX, PCurrY, PAncho, PAlto, "
+            "IFila, IColumna, Calculo, Ayuda FROM [Posiciones] WHERE Modelo = ? AND Tipo = ?"),
         RecordsetType::Snapshot, {modelo, tipo}, true);
     std::vector<FilaPosicion> filas;
     filas.reserve(static_cast<size_t>(rs.recordCount()));
     for (; !rs.eof(); rs.moveNext()) {
         FilaPosicion f;
-        f.Modelo = rs.value(0).toString();
-        f.Tipo = rs.value(1).toString();
-        f.Hoja = rs.value(2).toInt();
-        f.TabCampo = rs.value(3).toInt();
-        f.IndexCampo = rs.value(4).toInt();
-        f.TipoCampo = rs.value(5).toString();
-        f.NumCar = rs.value(6).toInt();
-        f.Accesible = rs.value(7).toBool();
-        f.PCurrX = rs.value(8).toInt();
-        f.PCurrY = rs.value(9).toInt();
-        f.PAncho = rs.value(10).toInt();
-        f.PAlto = rs.value(11).toInt();
-        f.IFila = rs.value(12).toInt();
-        f.IColumna = rs.value(13).toInt();
-        f.Calculo = rs.value(14).toString();
-        f.Ayuda = rs.value(15).toString();
+        f.Modelo = modelo;
+        f.Tipo = tipo;
+        f.Hoja = rs.value(0).toInt();
+        f.TabCampo = rs.value(1).toInt();
+        f.IndexCampo = rs.value(2).toInt();
+        f.TipoCampo = rs.value(3).toString();
+        f.NumCar = rs.value(4).toInt();
+        f.Accesible = rs.value(5).toBool();
+        f.PCurrX = rs.value(6).toInt();
+        f.PCurrY = rs.value(7).toInt();
+        f.PAncho = rs.value(8).toInt();
+        f.PAlto = rs.value(9).toInt();
+        f.IFila = rs.value(10).toInt();
+        f.IColumna = rs.value(11).toInt();
+        f.Calculo = rs.value(12).toString();
+        f.Ayuda = rs.value(13).toString();
         filas.push_back(std::move(f));
     }
+    // El orden de hoja y hueco se pone aquí: con dos índices que empiezan por
+    // Modelo y Tipo, el motor ordenaría las filas comparando textos.
+    const auto antes = [](const FilaPosicion &a, const FilaPosicion &b) {
+        return std::tie(a.Hoja, a.TabCampo) < std::tie(b.Hoja, b.TabCampo);
+    };
+    if (!std::is_sorted(filas.begin(), filas.end(), antes))
+        std::stable_sort(filas.begin(), filas.end(), antes);
     return filas;
 }
 
