@@ -81,16 +81,16 @@ void ConexionDatos::apuntar()
 
 Database &ConexionDatos::base()
 {
-    if (m_base.isOpen())
-        return m_base;
     Database &asa = m_asa();
-    if (m_origen.isEmpty() || !asa.isOpen() || !mismoFichero(asa.name(), m_origen))
+    if (m_origen.isEmpty() || !asa.isOpen() || !mismoFichero(asa.name(), m_origen)) {
+        m_abierta = false;
         throw ErrorVelmora(JetError::NoSuchFile, QStringLiteral("La conexión ") + m_nombre +
                                                      QStringLiteral(" no encuentra abierta la base de datos ") +
                                                      (m_origen.isEmpty() ? QStringLiteral("(sin fichero)") : m_origen) +
                                                      QLatin1Char('.'));
-    m_base = asa;
-    return m_base;
+    }
+    m_abierta = true;
+    return asa;
 }
 
 // --- ComandoDatos ---

@@ -14,7 +14,8 @@
 // comando da su recordset ("rs" + nombre) como origen de datos de un informe.
 
 // Una conexión del entorno: el fichero al que apunta (su origen de datos) y,
-// al usarla, la base abierta del programa sobre ese mismo fichero.
+// al usarla, la base abierta del programa sobre ese mismo fichero (la misma
+// conexión, de modo que se cierra con ella y nunca lee de un fichero viejo).
 class ConexionDatos
 {
 public:
@@ -29,15 +30,15 @@ public:
     // La base abierta del origen. Lanza ErrorVelmora 3024 cuando el programa
     // no tiene abierto ese fichero (las bases cerradas, o abiertas de otra carpeta).
     Database &base();
-    bool abierta() const { return m_base.isOpen(); }
-    void cerrar() { m_base = Database(); }
+    bool abierta() const { return m_abierta && m_asa().isOpen(); }
+    void cerrar() { m_abierta = false; }
 
 private:
     QString m_nombre;
     std::function<Database &()> m_asa;
     std::function<QString()> m_fichero;
     QString m_origen;
-    Database m_base; // comparte la conexión del programa: se cierra con ella
+    bool m_abierta = false;
 };
 
 // Un comando: su texto (SQL de Jet, con "parameters …;" si los lleva, o el
