@@ -5,6 +5,7 @@
 
 #include "core/Dialogos.h"
 #include "core/OperacionesBD.h"
+#include "RegistroVentanas.h"
 #include "core/ui/DialogosQt.h"
 #include "core/ui/Arranque.h"
 
@@ -29,5 +30,6 @@ int main(int argc, char *argv[])
 
     instalarDialogos(std::make_unique<DialogosQt>());
     InstalarOperacionesBD();
+    RegistrarVentanasPrograma();
     return Arrancar(app, QApplication::arguments());
 }

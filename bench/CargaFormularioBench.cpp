@@ -14,7 +14,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
-#include "ImpresoGrande.h"
+#include "FormularioGrande.h"
 #include "core/BasesDatos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/storage/Collation.h"
@@ -24,7 +24,7 @@
 namespace
 {
 
-using namespace impreso_grande;
+using namespace formulario_grande;
 
 // La carpeta del programa (con las plantillas de la compilación) y la de
 // datos, con el impreso en sus tablas.
@@ -60,7 +60,7 @@ struct Instalacion {
         Database db = Database::open(legal);
         db.beginTrans();
         Recordset rs = db.openRecordset(QStringLiteral("Posiciones"), RecordsetType::Table);
-        for (const FilaPosicion &p : Posiciones()) {
+        for (const FilaPosicion &p : Fuente().filasPosiciones) {
             rs.addNew();
             rs.setValue(QStringLiteral("Modelo"), p.Modelo);
             rs.setValue(QStringLiteral("Tipo"), p.Tipo);
@@ -70,10 +70,10 @@ struct Instalacion {
             rs.setValue(QStringLiteral("TipoCampo"), p.TipoCampo);
             rs.setValue(QStringLiteral("NumCar"), p.NumCar);
             rs.setValue(QStringLiteral("Accesible"), p.Accesible);
-            rs.setValue(QStringLiteral("PCurrX"), 100 + p.TabCampo);
-            rs.setValue(QStringLiteral("PCurrY"), 200 + p.TabCampo);
-            rs.setValue(QStringLiteral("PAncho"), 900);
-            rs.setValue(QStringLiteral("PAlto"), 240);
+            rs.setValue(QStringLiteral("PCurrX"), p.PCurrX);
+            rs.setValue(QStringLiteral("PCurrY"), p.PCurrY);
+            rs.setValue(QStringLiteral("PAncho"), p.PAncho);
+            rs.setValue(QStringLiteral("PAlto"), p.PAlto);
             rs.setValue(QStringLiteral("Calculo"), p.Calculo);
             rs.setValue(QStringLiteral("Ayuda"), QString());
             rs.update();

@@ -6,25 +6,14 @@
 #include <array>
 #include <vector>
 
-#include "ImpresoGrande.h"
+#include "bench/FormularioGrande.h"
 #include "core/base/Importe.h"
-#include "officialforms/FuenteImpresoMemoria.h"
 #include "officialforms/Impreso.h"
 
-namespace {
-
-using namespace impreso_grande;
-
-FuenteImpresoMemoria &Fuente()
+namespace
 {
-    static FuenteImpresoMemoria f = [] {
-        FuenteImpresoMemoria fuente;
-        fuente.filasPosiciones = Posiciones();
-        fuente.contribuyentes[QStringLiteral("B1")] = {};
-        return fuente;
-    }();
-    return f;
-}
+
+using namespace formulario_grande;
 
 void BM_PulsacionImpreso(benchmark::State &state)
 {

@@ -85,7 +85,7 @@ void AnalisisBD::Aviso()
     dialogos().mensaje(m);
 }
 
-QString AnalisisBD::rutaInforme() { return DirectorioTemporal() + QStringLiteral("ANALISIS.TXT"); }
+QString AnalisisBD::rutaInforme() { return DirectorioTemporalOError() + QStringLiteral("ANALISIS.TXT"); }
 
 void AnalisisBD::anotar(const QString &linea)
 {

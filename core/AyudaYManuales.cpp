@@ -8,7 +8,7 @@
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/OpcionesPrincipal.h"
-#include "core/Puntero.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/informes/EntornoDatos.h"
 

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
 #include "core/storage/StorageError.h"
@@ -29,20 +29,15 @@ Asas &asas()
     return a;
 }
 
-void cursorNormal()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-}
-
 QString tituloAplicacion()
 {
     const QString t = QCoreApplication::applicationName();
     return t.isEmpty() ? QStringLiteral("Velmora") : t;
 }
 
-void guardarContrasena(const QString &clave)
+// Guarda la contraseña en el fichero de configuración; false si no quedó
+// escrita (carpeta sin permiso, fichero que no es de texto...).
+bool guardarContrasena(const QString &clave)
 {
     // Se protege antes de escribir la clave, para que nunca esté en un fichero que otros puedan leer.
     const QString ruta = RutaIni(Estado().FicheroIni);
@@ -53,8 +48,11 @@ void guardarContrasena(const QString &clave)
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     ProtegerIni(Estado().FicheroIni);
-    GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), clave);
+    const bool grabada =
+        GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), clave);
     ProtegerIni(Estado().FicheroIni);
+    return grabada &&
+           LeerIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena)) == clave;
 }
 
 QString rutaEjercicio(const QString &carpeta)
@@ -81,7 +79,7 @@ Database abrirConClave(const QString &ruta)
                 throw;
             try {
                 Database db = Database::open(ruta, OpenOptions{*texto, false, {}});
-                guardarContrasena(*texto);
+                guardarContrasena(*texto); // si no queda guardada, se volverá a pedir
                 if (BDTemporal().isOpen())
                     BDTemporal().setLinkKey(*texto); // su vínculo al plan contable usa la misma
                 return db;
@@ -115,7 +113,11 @@ QString ContrasenaBasesDatos(bool crear)
         static const char kSimbolos[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
         for (int i = 0; i < 32; ++i)
             clave += QLatin1Char(kSimbolos[QRandomGenerator::system()->bounded(int(sizeof kSimbolos) - 1)]);
-        guardarContrasena(clave);
+        // Una contraseña que no queda guardada no la tendría nadie: nada se crea con ella.
+        if (!guardarContrasena(clave))
+            throw ErrorVelmora(75, QStringLiteral("No se ha podido guardar la contraseña de las bases de datos "
+                                                  "en el fichero de configuración ") +
+                                       RutaIni(Estado().FicheroIni) + QLatin1Char('.'));
     }
     return clave;
 }
@@ -158,9 +160,7 @@ bool CrearPathDatos(const QString &carpetaDada)
         }
     } catch (const ErrorVelmora &err) {
         if (err.numero() == NumError::FicheroEnUso || TipoError(err.numero()) == 1) {
-            MsgInformacion(QStringLiteral("Se está ejecutando alguna aplicación de Zov de ejercicios anteriores.\r"
-                                          "Cierre todos los aplicativos y repita la esta operación.\r\r") +
-                           QFileInfo(copiando).fileName());
+            AvisoAplicacionEnUso(QFileInfo(copiando).fileName());
         } else {
             TratarError(kModulo, QStringLiteral("CrearPathDatos%()"), err, copiando);
         }
@@ -384,7 +384,7 @@ bool ExisteCodigo(const QString &codigo)
 
 bool HayContribuyentes()
 {
-    cursorNormal();
+    PunteroNormal();
     if (TbContribuyentes().recordCount() > 0)
         return true;
     MsgInformacion(QStringLiteral("No hay ningún registro en la dase de datos. Utilice la opción 'Entrada de Datos' "

@@ -59,5 +59,6 @@ bool ExisteCodigo(const QString &codigo);
 // Cierto si hay algún contribuyente; si no, lo dice al usuario.
 bool HayContribuyentes();
 
-// Contraseña de las bases (generándola si hace falta y `crear`).
+// Contraseña de las bases (generándola si hace falta y `crear`). Una contraseña
+// nueva que no se puede guardar en el fichero de configuración lanza ErrorVelmora.
 QString ContrasenaBasesDatos(bool crear = false);

@@ -1,24 +1,23 @@
 #include "core/CopiaSeguridad.h"
 
-#include <QCoreApplication>
+#include <optional>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 
+#include "core/BasesDatos.h"
 #include "core/Dialogos.h"
 #include "core/ErrorVelmora.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/storage/Database.h"
 
 namespace {
 
 constexpr qint64 kMargenEspacio = 1000000;
-
-bool hayInterfaz() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
 
 bool copiaPendiente(const QString &carpeta, const QString &marca, const QDate &hoy)
 {
@@ -61,21 +60,21 @@ void CopiaSeguridadBD(const QDate &hoy)
         total += QFileInfo(ruta).size();
     }
 
-    if (hayInterfaz())
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    std::optional<RelojArena> reloj(std::in_place);
     const qint64 libre = EspacioLibreEnDisco(carpeta);
     QStringList fallos;
     if (libre >= 0 && libre < total + kMargenEspacio) {
-        if (hayInterfaz())
-            QGuiApplication::restoreOverrideCursor();
+        reloj.reset();
         MsgInformacion(QStringLiteral("No hay espacio suficiente en el disco para hacer la copia de seguridad de las "
                                       "bases de datos en:\r") +
                        carpeta + QStringLiteral("\r\rLas copias anteriores se conservan."));
         return;
     }
+    // Una copia que no pasa la comprobación (el original está dañado) no sustituye a la anterior.
+    const QString clave = ContrasenaBasesDatos();
     for (int i = 0; i < origenes.size(); ++i) {
         try {
-            Database::copyFileConsistent(origenes[i], copias[i]);
+            Database::copyFileConsistent(origenes[i], copias[i], clave);
         } catch (const ErrorVelmora &err) {
             fallos << QFileInfo(origenes[i]).fileName() + QStringLiteral(" (") + err.descripcion() + QLatin1Char(')');
         }
@@ -87,8 +86,7 @@ void CopiaSeguridadBD(const QDate &hoy)
             fallos << QFileInfo(marca).fileName();
         }
     }
-    if (hayInterfaz())
-        QGuiApplication::restoreOverrideCursor();
+    reloj.reset();
     if (!fallos.isEmpty()) {
         QFile::remove(marca); // sin marca, el próximo arranque vuelve a copiar
         MsgInformacion(QStringLiteral("No se ha podido hacer la copia de seguridad de:\r\r") +

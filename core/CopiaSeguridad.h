@@ -8,7 +8,8 @@
 // carpeta o su marca "Seguridad.Zov"; "CopiaSeguridadBD" = "N" la desactiva.
 //
 // Cada copia se escribe en un temporal que sustituye a la anterior sólo al
-// terminar, tomada con el bloqueo de lectura del motor; antes se comprueba el
+// terminar y tras pasar la comprobación de integridad, tomada con el bloqueo
+// de lectura del motor; antes se comprueba el
 // espacio libre; la marca se escribe sólo cuando todas las copias salieron
 // bien, y una base que no se pudo copiar se dice al usuario.
 void CopiaSeguridadBD(const QDate &hoy = QDate::currentDate());

@@ -7,6 +7,7 @@
 #include "core/InformeError.h"
 #include "core/OperacionesArranque.h"
 #include "core/RutinasGenerales.h"
+#include "core/TratarError.h"
 #include "core/informes/EntornoDatos.h"
 
 bool ReenlazarBDTemp()
@@ -16,8 +17,18 @@ bool ReenlazarBDTemp()
         return false;
     const QString kel = RutaSinMayusculas(Estado().PathDatos, Estado().IdAplicacion + QStringLiteral(".MDB"));
     const QString pgc = QStringLiteral("Plan General Contable");
-    if (!FicheroAtachado(pgc, kel, tmp))
+    if (!FicheroAtachado(pgc, kel, tmp)) {
         AtacharFichero(pgc, QString(), kel, tmp);
+    } else {
+        // La misma ruta puede ser ya otro fichero (una reparación o compactación
+        // lo renombra encima): el vínculo se vuelve a abrir, no basta con la ruta.
+        try {
+            tmp.setLinkKey(ContrasenaBasesDatos());
+        } catch (const ErrorVelmora &e) {
+            TratarError(QStringLiteral("Rutinas Generales"), QStringLiteral("ReenlazarBDTemp()"), e, kel);
+            return false;
+        }
+    }
     return FicheroAtachado(pgc, kel, tmp);
 }
 

@@ -41,6 +41,9 @@ void PunteroNormal()
         return;
     for (; g_puestos > 0; --g_puestos)
         QGuiApplication::restoreOverrideCursor();
+    // También los puestos a mano, fuera de un RelojArena.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
     ++g_generacion;
 }
 

@@ -17,7 +17,8 @@ private:
     unsigned m_generacion = 0;
 };
 
-// Quita todos los relojes de arena puestos: el puntero vuelve a ser el normal.
+// Quita todos los relojes de arena puestos (también los puestos sin RelojArena):
+// el puntero vuelve a ser el normal.
 void PunteroNormal();
 
 // Cierto mientras haya algún reloj de arena puesto.

@@ -26,14 +26,6 @@ QString nombreLibre(const QString &ruta, const QString &sufijo)
     return n;
 }
 
-void sustituir(const QString &nuevo, const QString &ruta)
-{
-    if (std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()) != 0) {
-        QFile::remove(nuevo);
-        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta);
-    }
-}
-
 // Aparta una copia del fichero tal cual (el original no se toca).
 QString apartar(const QString &ruta, const QString &sufijo)
 {
@@ -138,7 +130,7 @@ ResultadoReparacion RepararFichero(const QString &ruta, const QString &clave, co
         QFile::remove(nuevo);
         throw;
     }
-    sustituir(nuevo, ruta);
+    replaceWithTemporary(nuevo, ruta);
     r.faltanDatos = !rescate.complete();
     r.filasRecuperadas = rescate.rowsCopied;
     r.copiaSeguridad = UltimaCopiaSeguridad(ruta);

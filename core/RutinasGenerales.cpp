@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -78,22 +79,69 @@ bool CrearDirectorio(const QString &ruta)
     return false;
 }
 
-QString DirectorioTemporal()
+namespace {
+
+// Prepara `carpeta` (sólo su último nivel) como carpeta privada del usuario.
+// Una carpeta de otro dueño, un enlace o con permisos que no se pueden cerrar no sirve.
+bool carpetaPrivada(const QString &carpeta)
+{
+    const QByteArray c = QFile::encodeName(carpeta);
+    if (::mkdir(c.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 0077) == 0 || ::chmod(c.constData(), 0700) == 0;
+}
+
+QString temporalEnTmp()
 {
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QFileInfo(base).isDir())
         base = QStringLiteral("/tmp");
-    const QString carpeta = base + QStringLiteral("/velmora-") + QString::number(::getuid());
-    const QByteArray c = QFile::encodeName(carpeta);
-    if (::mkdir(c.constData(), 0700) != 0 && errno != EEXIST)
-        return QStringLiteral("./");
-    struct stat st {};
-    // Una carpeta de otro dueño, un enlace o con permisos abiertos no se usa.
-    if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return QStringLiteral("./");
-    if ((st.st_mode & 0077) != 0 && ::chmod(c.constData(), 0700) != 0)
-        return QStringLiteral("./");
-    return carpeta + QLatin1Char('/');
+    return base + QStringLiteral("/velmora-") + QString::number(::getuid());
+}
+
+QString temporalEnCache()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/temporal");
+}
+
+} // namespace
+
+QString DirectorioTemporal()
+{
+    // Otro usuario puede ocupar el nombre en la carpeta común: entonces se usa la caché del usuario.
+    const QString tmp = temporalEnTmp();
+    if (carpetaPrivada(tmp))
+        return tmp + QLatin1Char('/');
+    const QString cache = temporalEnCache();
+    if (!cache.isEmpty() && QDir().mkpath(QFileInfo(cache).absolutePath()) && carpetaPrivada(cache))
+        return cache + QLatin1Char('/');
+    return {};
+}
+
+QString DirectorioTemporalOError()
+{
+    const QString carpeta = DirectorioTemporal();
+    if (carpeta.isEmpty())
+        throw ErrorVelmora(75, QStringLiteral("No se ha podido preparar una carpeta temporal privada en ") +
+                                   temporalEnTmp() + QStringLiteral(" ni en ") + temporalEnCache() +
+                                   QStringLiteral(".\rCompruebe el dueño y los permisos de esas carpetas."));
+    return carpeta;
+}
+
+bool HayDirectorioTemporal()
+{
+    try {
+        DirectorioTemporalOError();
+        return true;
+    } catch (const ErrorVelmora &e) {
+        PunteroNormal();
+        MsgInformacion(e.descripcion());
+        return false;
+    }
 }
 
 std::int64_t EspacioLibreEnDisco(const QString &ruta)
@@ -108,6 +156,13 @@ std::int64_t EspacioLibreEnDisco(const QString &ruta)
         return -1;
     }
     return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
+}
+
+QString ConBarra(const QString &carpeta)
+{
+    if (carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')))
+        return carpeta;
+    return carpeta + QLatin1Char('/');
 }
 
 QString RutaSinMayusculas(const QString &carpeta, const QString &nombre)

@@ -28,9 +28,14 @@ bool ExisteFichero(const QString &ruta);
 // Crea cada nivel que falte de la carpeta; mensaje "Se ha producido un error
 // al intentar crear el directorio:" y false si no puede.
 bool CrearDirectorio(const QString &ruta);
-// Carpeta temporal privada del usuario (modo 0700, dueño comprobado), con "/" final.
-// "./" si no se puede preparar.
+// Carpeta temporal privada del usuario (modo 0700, dueño comprobado), con "/"
+// final: la de TMPDIR (o /tmp) y, si otro la ocupa, una en la caché del
+// usuario. Vacía si no se puede preparar ninguna.
 QString DirectorioTemporal();
+// DirectorioTemporal; si no hay ninguna, ErrorVelmora 75 con la explicación.
+QString DirectorioTemporalOError();
+// Cierto si hay carpeta temporal; si no, lo dice al usuario.
+bool HayDirectorioTemporal();
 // Bytes libres en el sistema de ficheros de la ruta, como número de 64 bits;
 // -1 tras informar del error si la ruta no existe.
 std::int64_t EspacioLibreEnDisco(const QString &ruta);
@@ -38,6 +43,8 @@ std::int64_t EspacioLibreEnDisco(const QString &ruta);
 // mayúsculas ("Kel26.Mdb" encuentra "KEL26.MDB"). Devuelve la ruta real si
 // existe, o carpeta + nombre tal cual si no.
 QString RutaSinMayusculas(const QString &carpeta, const QString &nombre);
+// La carpeta terminada en "/" (una vacía sigue vacía).
+QString ConBarra(const QString &carpeta);
 
 // Visor con el que se abre un fichero de texto: los de más de 63.999 bytes
 // con el de documentos largos (el antiguo WRITE), los demás con el de textos

@@ -6,7 +6,7 @@
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/OpcionesPrincipal.h"
-#include "core/Puntero.h"
+#include "core/RelojArena.h"
 
 namespace {
 

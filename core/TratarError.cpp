@@ -1,8 +1,7 @@
 #include "core/TratarError.h"
 
-#include <QGuiApplication>
-
 #include "core/Dialogos.h"
+#include "core/RelojArena.h"
 
 namespace {
 
@@ -21,9 +20,7 @@ void instalarVentanaError(std::function<void(const DatosError &)> ventana)
 
 int TratarError(const QString &modulo, const QString &rutina, const ErrorVelmora &error, const QString &fichero)
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
+    PunteroNormal();
 
     const QString nombre = fichero.isEmpty() ? QStringLiteral("Fichero") : fichero;
     switch (TipoError(error.numero())) {

@@ -1,9 +1,9 @@
 #include "officialforms/Impreso.h"
 
 #include <unordered_map>
-#include <QGuiApplication>
 
 #include "core/Dialogos.h"
+#include "core/RelojArena.h"
 #include "core/TratarError.h"
 #include "core/base/FormatoEs.h"
 #include "officialforms/ErroresImpreso.h"
@@ -73,9 +73,7 @@ Impreso::ResultadoCarga Impreso::cargar()
         m_tipoDiseno = QStringLiteral("1");
     const std::vector<FilaPosicion> filas = m_fuente.posiciones(modelo, m_tipoDiseno);
     if (filas.empty()) {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            while (QGuiApplication::overrideCursor())
-                QGuiApplication::restoreOverrideCursor();
+        PunteroNormal();
         MsgInformacion(QStringLiteral("No hay posiciones para el modelo ") + modelo);
         return ResultadoCarga::SinPosiciones;
     }

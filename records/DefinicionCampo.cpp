@@ -1,6 +1,7 @@
 #include "records/DefinicionCampo.h"
 
-namespace {
+namespace
+{
 
 QStringList Pares(const QString &lista)
 {
@@ -25,20 +26,30 @@ std::optional<int> LongitudMaxima(const QString &formato)
 {
     switch (LetraFormato(formato).unicode()) {
     case 'M':
-    case 'L': return 0;
+    case 'L':
+        return 0;
     case 'A':
     case 'n':
     case 'N':
-    case 'F': return Digitos(formato, 1);
+    case 'F':
+        return Digitos(formato, 1);
     case 'D':
-    case 'S': return Digitos(formato, 1) + Digitos(formato, 3) + 1;
-    default: return std::nullopt;
+    case 'S':
+        return Digitos(formato, 1) + Digitos(formato, 3) + 1;
+    default:
+        return std::nullopt;
     }
 }
 
 QString ListaDeTag(const QString &tag)
 {
     return tag.size() > 5 ? tag.mid(5) : kSinLista;
+}
+
+QString ExpresionMid(const QString &columna, int n)
+{
+    return QStringLiteral(",mid([") + columna + QStringLiteral("],") + QString::number(n + 2) +
+           QStringLiteral(") as v") + columna;
 }
 
 bool TieneLista(const QString &lista)

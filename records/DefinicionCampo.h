@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Una entrada de la tabla de campos de una ventana de entrada: qué caja de
 // Cmp se enlaza, con qué columna, con qué formato y con qué lista de valores.
@@ -29,7 +29,10 @@ inline constexpr int kUltimoCampo = 125;
 inline const QString kSinLista = QStringLiteral("@");
 
 // El tag de la caja: el formato seguido de la lista.
-inline QString TagCampo(const DefinicionCampo &d) { return d.formato + d.lista; }
+inline QString TagCampo(const DefinicionCampo &d)
+{
+    return d.formato + d.lista;
+}
 // La letra del tipo del tag (vacía si no hay tag).
 QChar LetraFormato(const QString &tag);
 // La longitud máxima que se puede teclear para el formato: M y L 0 (sin
@@ -39,8 +42,12 @@ std::optional<int> LongitudMaxima(const QString &formato);
 // La lista del tag (desde su 6º carácter); "@" si no tiene.
 QString ListaDeTag(const QString &tag);
 
-// --- La especificación de una lista ("****03" + pares) ---
-// Cierto si la especificación tiene lista.
+// La expresión SQL que saca de una columna de lista el texto tras su código de
+// n letras: ",mid([" + columna + "]," + (n + 2) + ") as v" + columna.
+QString ExpresionMid(const QString &columna, int n);
+
+// --- La descripción de una lista ("****03" + pares) ---
+// Cierto si la descripción tiene lista.
 bool TieneLista(const QString &lista);
 // Filas que enseña el desplegable (caracteres 5 y 6).
 int FilasLista(const QString &lista);

@@ -2,9 +2,10 @@
 
 #include "records/ListaValores.h"
 
-namespace {
+namespace
+{
 
-// La especificación de lista con el ancho de la caja y las filas del desplegable.
+// La descripción de lista con el ancho de la caja y las filas del desplegable.
 QString Lista(const char *nombre, int filas)
 {
     return QStringLiteral("****") + QString::number(filas).rightJustified(2, QLatin1Char('0')) +
@@ -12,8 +13,7 @@ QString Lista(const char *nombre, int filas)
 }
 
 // Formato escrito sin los blancos finales, completado a 5 caracteres.
-DefinicionCampo Campo(int indice, const char *columna, const char *formato, QString lista = kSinLista,
-                      int ayuda = 0)
+DefinicionCampo Campo(int indice, const char *columna, const char *formato, QString lista = kSinLista, int ayuda = 0)
 {
     return {ayuda, indice, QString::fromUtf8(columna), QString::fromLatin1(formato).leftJustified(5, QLatin1Char(' ')),
             std::move(lista)};
@@ -187,11 +187,15 @@ QList<DefinicionCampo> TiposRenta()
         Campo(16, "Resultado", "D1102"),
     };
     // La situación del inmueble, campos 35 a 50.
-    const struct { const char *columna, *formato; } inmueble[] = {
-        {"TipoVia", "A05"},     {"Domicilio", "A40"}, {"DatosComplementarios", "A40"}, {"TipoNumeracion", "A03"},
-        {"Numero", "A05"},      {"Calificador", "A03"}, {"Bloque", "A03"},           {"Portal", "A03"},
-        {"Escalera", "A03"},    {"Piso", "A03"},       {"Puerta", "A03"},            {"CodigoPoblacion", "A05"},
-        {"Municipio", "A40"},   {"Provincia", "A40"},  {"Poblacion", "A40"},         {"CodigoPostal", "A05"},
+    const struct {
+        const char *columna, *formato;
+    } inmueble[] = {
+        {"TipoVia", "A05"},        {"Domicilio", "A40"}, {"DatosComplementarios", "A40"},
+        {"TipoNumeracion", "A03"}, {"Numero", "A05"},    {"Calificador", "A03"},
+        {"Bloque", "A03"},         {"Portal", "A03"},    {"Escalera", "A03"},
+        {"Piso", "A03"},           {"Puerta", "A03"},    {"CodigoPoblacion", "A05"},
+        {"Municipio", "A40"},      {"Provincia", "A40"}, {"Poblacion", "A40"},
+        {"CodigoPostal", "A05"},
     };
     int i = 35;
     for (const auto &d : inmueble)
@@ -204,9 +208,8 @@ QList<DefinicionCampo> TiposRenta()
       << Campo(62, "ValorAdquisicion", "D1102") << Campo(63, "ValorTransmision", "D1102")
       << Campo(64, "ValorPatrimonial2005", "D1102") << Campo(17, "Descripcion3", "A50")
       << Campo(18, "Justificante211", "A25") << Campo(19, "C/O", "A01") << Campo(20, "PorcentajeDeclarante", "D0202")
-      << Campo(21, "NifConyuge", "A09") << Campo(22, "NombreConyuge", "A50")
-      << Campo(23, "PorcentajeConyuge", "D0202") << Campo(24, "FechaCompra", "F10")
-      << Campo(25, "FechaMejora", "F10") << Campo(26, "ValorCompra", "D1102")
+      << Campo(21, "NifConyuge", "A09") << Campo(22, "NombreConyuge", "A50") << Campo(23, "PorcentajeConyuge", "D0202")
+      << Campo(24, "FechaCompra", "F10") << Campo(25, "FechaMejora", "F10") << Campo(26, "ValorCompra", "D1102")
       << Campo(2, "ValorCompraMejora", "D1102") << Campo(27, "ValorVenta", "D1102")
       << Campo(28, "ValorActualizado", "D1102") << Campo(29, "DiferenciaCompra", "D1102")
       << Campo(30, "GananciaCompra", "D1102") << Campo(31, "ValorVentaMejora", "D1102")
@@ -218,12 +221,22 @@ QList<DefinicionCampo> TiposRenta()
 QList<DefinicionCampo> IngresosDevolucion()
 {
     return {
-        Campo(0, "NIF", "A15"),           Campo(1, "Titular", "A99"),          Campo(2, "DC_IBAN_ESP", "A02"),
-        Campo(3, "Entidad_ESP", "A04"),   Campo(4, "Oficina_ESP", "A04"),      Campo(5, "DC_ESP", "A02"),
-        Campo(6, "Cuenta_ESP", "A10"),    Campo(7, "Cuenta_UE", "A34"),        Campo(8, "SwiftBIC_EU", "A11"),
-        Campo(9, "SwiftBIC_RestoPaises", "A11"), Campo(10, "Cuenta_RestoPaises", "A50"),
-        Campo(11, "NombreBanco", "A99"),  Campo(12, "DireccionBanco", "A99"),  Campo(13, "CiudadBanco", "A50"),
-        Campo(14, "CodigoPaisBanco", "A02"), Campo(15, "PaisBanco", "A50"),
+        Campo(0, "NIF", "A15"),
+        Campo(1, "Titular", "A99"),
+        Campo(2, "DC_IBAN_ESP", "A02"),
+        Campo(3, "Entidad_ESP", "A04"),
+        Campo(4, "Oficina_ESP", "A04"),
+        Campo(5, "DC_ESP", "A02"),
+        Campo(6, "Cuenta_ESP", "A10"),
+        Campo(7, "Cuenta_UE", "A34"),
+        Campo(8, "SwiftBIC_EU", "A11"),
+        Campo(9, "SwiftBIC_RestoPaises", "A11"),
+        Campo(10, "Cuenta_RestoPaises", "A50"),
+        Campo(11, "NombreBanco", "A99"),
+        Campo(12, "DireccionBanco", "A99"),
+        Campo(13, "CiudadBanco", "A50"),
+        Campo(14, "CodigoPaisBanco", "A02"),
+        Campo(15, "PaisBanco", "A50"),
     };
 }
 

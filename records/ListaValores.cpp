@@ -4,7 +4,8 @@
 
 #include "core/Dialogos.h"
 
-namespace {
+namespace
+{
 
 // Pares de textos que se guardan tal como se muestran.
 QString ComoSeMuestran(const QStringList &textos)
@@ -89,8 +90,8 @@ QString ListaValores(const QString &nombre)
                               "Creación empleo|06-Creación empleo|Resto entidades|05-Resto entidades|"
                               "Entidades nueva creación|07-Entidades nueva creación");
     if (n == QLatin1String("TIPORENTA"))
-        return ComoSeMuestran({QStringLiteral("210 I"), QStringLiteral("210 R"), QStringLiteral("210 G"),
-                               QStringLiteral("210 H")});
+        return ComoSeMuestran(
+            {QStringLiteral("210 I"), QStringLiteral("210 R"), QStringLiteral("210 G"), QStringLiteral("210 H")});
     if (n == QLatin1String("DIVISA_NR"))
         return Divisas();
     if (n == QLatin1String("CLASE210"))

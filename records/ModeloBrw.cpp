@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/base/FormatoEs.h"
 #include "core/storage/Collation.h"
 
-namespace {
+namespace
+{
 
 const QString kSociedades = QStringLiteral("EntradaDatos");
 const QString kSociedadesT = QStringLiteral("EntradaDatosT");
@@ -42,23 +44,33 @@ QString SqlContribuyentes(const QString &tipo)
     return sql + QStringLiteral(" order by codigo;");
 }
 
-bool EsTexto(int tipo) { return tipo == JetType::Text || tipo == JetType::Memo || tipo == 0; }
+bool EsTexto(int tipo)
+{
+    return tipo == JetType::Text || tipo == JetType::Memo || tipo == 0;
+}
 
-// Compara el valor de la fila con el buscado: negativo, cero o positivo; ninguno si es Null.
+// Compara el valor de la fila con el buscado (fechas como fechas, números
+// como números, textos como los compara Jet): negativo, cero o positivo;
+// ninguno si el de la fila es Null.
 std::optional<int> Comparar(const QVariant &v, const QVariant &buscado)
 {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
+    auto signo = [](auto a, auto b) { return a < b ? -1 : (a == b ? 0 : 1); };
+    auto fecha = [](const QVariant &x) {
+        return x.typeId() == QMetaType::QDateTime ? x.toDateTime().date() : x.toDate();
+    };
     switch (buscado.typeId()) {
-    case QMetaType::QDate: {
-        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        return d < buscado.toDate() ? -1 : (d == buscado.toDate() ? 0 : 1);
-    }
-    case QMetaType::Double: {
-        const double a = v.toDouble(), b = buscado.toDouble();
-        return a < b ? -1 : (a == b ? 0 : 1);
-    }
-    default: return compareNoCaseEs(v.toString(), buscado.toString());
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return signo(fecha(v), fecha(buscado));
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return signo(v.toDouble(), buscado.toDouble());
+    default:
+        return compareNoCaseEs(v.toString(), buscado.toString());
     }
 }
 
@@ -86,12 +98,12 @@ std::optional<DefinicionBrw> DefinicionDeTipoBrw(const QString &tipo, const QStr
     d.tipo = tipo;
     if (EsTipoContribuyentes(tipo)) {
         d.titulo = tipo == kContribuyentesT ? QStringLiteral("Búsqueda de Contribuyentes (Todos)")
-                   : tipo == kSociedadesT  ? QStringLiteral("Búsqueda de Sociedades (Todos)")
-                                           : QStringLiteral("Búsqueda de Sociedades (Sólo de la aplicación KEL)");
+                   : tipo == kSociedadesT   ? QStringLiteral("Búsqueda de Sociedades (Todos)")
+                                            : QStringLiteral("Búsqueda de Sociedades (Sólo de la aplicación KEL)");
         d.sql = SqlContribuyentes(tipo);
-        d.columnas = ColumnasContribuyentes(
-            tipo == kContribuyentesT ? QStringLiteral("Apellidos y nombre") : QStringLiteral("Razón Social"),
-            tipo != kSociedades);
+        d.columnas = ColumnasContribuyentes(tipo == kContribuyentesT ? QStringLiteral("Apellidos y nombre")
+                                                                     : QStringLiteral("Razón Social"),
+                                            tipo != kSociedades);
         return d;
     }
     d.baseGeneral = false;
@@ -126,6 +138,8 @@ void ModeloBrw::abrir(const Database &db, const DefinicionBrw &def)
     m_db = db;
     m_def = def;
     m_origen = def.sql;
+    // Cada tipo empieza ordenado por el campo de su primera columna.
+    m_columnaOrden = 0;
     leer();
 }
 
@@ -153,7 +167,30 @@ void ModeloBrw::leer()
             m_filas.push_back(std::move(fila));
         }
     }
+    if (m_columnaOrden >= 0 && !ordenadaPor(m_columnaOrden, m_origen.contains(QLatin1String("DESC;"))))
+        m_columnaOrden = -1;
     endResetModel();
+}
+
+bool ModeloBrw::ordenadaPor(int columna, bool descendente) const
+{
+    const int c = columna < m_columnas.size() ? m_columnas.at(columna) : -1;
+    if (c < 0)
+        return false;
+    for (int i = 1; i < m_filas.size(); ++i) {
+        const QVariant &a = m_filas.at(i - 1).at(c), &b = m_filas.at(i).at(c);
+        const bool nulaA = !a.isValid() || a.isNull(), nulaB = !b.isValid() || b.isNull();
+        if (nulaA || nulaB) {
+            // Los Null van primero en orden ascendente y al final en descendente.
+            if (descendente ? nulaA && !nulaB : nulaB && !nulaA)
+                return false;
+            continue;
+        }
+        const int cmp = *Comparar(a, b);
+        if (descendente ? cmp < 0 : cmp > 0)
+            return false;
+    }
+    return true;
 }
 
 int ModeloBrw::campo(const QString &nombre) const
@@ -179,7 +216,8 @@ QVariant ModeloBrw::data(const QModelIndex &indice, int rol) const
     if (!indice.isValid() || indice.row() >= m_filas.size() || indice.column() >= m_columnas.size())
         return {};
     if (rol == Qt::TextAlignmentRole)
-        return m_def.columnas.at(indice.column()).centrada ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return m_def.columnas.at(indice.column()).centrada ? int(Qt::AlignCenter)
+                                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (rol != Qt::DisplayRole)
         return {};
     const int c = m_columnas.at(indice.column());
@@ -247,6 +285,7 @@ bool ModeloBrw::ordenar(int columna, int columnaActual)
     } else {
         expresion = nombre + sentido;
     }
+    m_columnaOrden = busqueda ? columna : -1;
     const int corte = m_origen.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
     m_origen = (corte < 0 ? m_origen + QLatin1Char(' ') : m_origen.left(corte)) + QStringLiteral("order by ") +
                expresion + QLatin1Char(';');
@@ -281,6 +320,20 @@ std::optional<int> ModeloBrw::buscar(int columna, const QString &texto) const
     }
     const bool descendente = m_origen.contains(QLatin1String("DESC;"));
     const int n = static_cast<int>(m_filas.size());
+    auto menor = [&](const QVector<QVariant> &fila) {
+        const auto cmp = Comparar(fila.at(c), buscado);
+        return !cmp || *cmp < 0;
+    };
+    if (columna == m_columnaOrden) {
+        // Filas ordenadas por el campo: las que no llegan al valor van todas
+        // delante (ascendente) o todas detrás (descendente).
+        if (!descendente) {
+            const auto it = std::partition_point(m_filas.begin(), m_filas.end(), menor);
+            return it == m_filas.end() ? std::nullopt : std::optional<int>(int(it - m_filas.begin()));
+        }
+        const auto it = std::partition_point(m_filas.begin(), m_filas.end(), [&](const auto &f) { return !menor(f); });
+        return it == m_filas.begin() ? std::nullopt : std::optional<int>(int(it - m_filas.begin()) - 1);
+    }
     for (int k = 0; k < n; ++k) {
         const int i = descendente ? n - 1 - k : k;
         const auto cmp = Comparar(m_filas.at(i).at(c), buscado);

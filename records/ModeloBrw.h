@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "core/storage/Database.h"
 
@@ -35,7 +35,8 @@ std::optional<DefinicionBrw> DefinicionDeTipoBrw(const QString &tipo, const QStr
 // Cierto en los tipos de contribuyentes ("EntradaDatos", "EntradaDatosT", "EntradaDatosNRT").
 bool EsTipoContribuyentes(const QString &tipo);
 
-class ModeloBrw final : public QAbstractTableModel {
+class ModeloBrw final : public QAbstractTableModel
+{
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -72,6 +73,7 @@ public:
 private:
     void leer();
     int campo(const QString &nombre) const;
+    bool ordenadaPor(int c, bool descendente) const;
 
     Database m_db;
     DefinicionBrw m_def;
@@ -80,4 +82,7 @@ private:
     QVector<int> m_tipos;
     QVector<int> m_columnas; // campo de cada columna de la rejilla
     QVector<QVector<QVariant>> m_filas;
+    // La columna por la que van ordenadas las filas (se comprueba al leerlas),
+    // que se busca partiendo en dos; -1 si no se sabe.
+    int m_columnaOrden = -1;
 };

@@ -4,7 +4,8 @@
 #include "core/Dialogos.h"
 #include "core/TratarError.h"
 
-namespace {
+namespace
+{
 const QString kModulo = QStringLiteral("Rutinas de Mantenimiento");
 }
 
@@ -36,34 +37,83 @@ int TipoFichaDeFormulario(const QString &ventana)
     return -1;
 }
 
+QList<QPair<QString, QVariant>> ValoresNuevoRegistro(const QString &ventana)
+{
+    if (ventana == QLatin1String("Representantes"))
+        return {{QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
+                {QStringLiteral("Clase"), QStringLiteral("2-Representante")},
+                {QStringLiteral("Representante"), QStringLiteral("No")},
+                {QStringLiteral("ParticipacionB1"), QStringLiteral("No")},
+                {QStringLiteral("ParticipacionB2"), QStringLiteral("No")}};
+    if (ventana == QLatin1String("TipoRenta210"))
+        return {{QStringLiteral("TipoRenta"), QStringLiteral("210 I")},
+                {QStringLiteral("Clase"), QStringLiteral("02-Rentas imputadas de inmuebles urbanos y/o rústicos")},
+                {QStringLiteral("Periodo"), QStringLiteral("0A")},
+                {QStringLiteral("Agrupacion"), QStringLiteral("No")},
+                {QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
+                {QStringLiteral("TipoGravamen"), 24},
+                {QStringLiteral("Revisado"), QStringLiteral("No")}};
+    return {};
+}
+
+QList<QPair<QString, QVariant>> ValoresNuevoContribuyente()
+{
+    return {{QStringLiteral("IvaTrimestre4"), QStringLiteral("C")},
+            {QStringLiteral("Siglas"), QStringLiteral("CL")},
+            {QStringLiteral("SociedadCivil"), QStringLiteral("No")},
+            {QStringLiteral("CuentaCorrienteTributaria"), QStringLiteral("No")},
+            {QStringLiteral("Moneda"), QStringLiteral("E")},
+            {QStringLiteral("GravamenSociedades"), QStringLiteral("01-Carácter general")},
+            {QStringLiteral("Apl4"), 1}};
+}
+
+void PonerValores(Recordset &rs, const QList<QPair<QString, QVariant>> &valores)
+{
+    for (const auto &[columna, valor] : valores)
+        if (rs.fieldIndex(columna) >= 0)
+            rs.setValue(columna, valor);
+}
+
 std::optional<AccionMnt> AccionTeclaMnt(int tecla, Qt::KeyboardModifiers mods)
 {
     const Qt::KeyboardModifiers teclas = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (teclas == Qt::ControlModifier) {
         switch (tecla) {
-        case Qt::Key_A: return AccionMnt{false, 6};
-        case Qt::Key_B: return AccionMnt{true, 2};
-        case Qt::Key_E: return AccionMnt{false, 1};
-        case Qt::Key_F: return AccionMnt{false, 4};
-        case Qt::Key_G: return AccionMnt{false, 2};
-        case Qt::Key_N: return AccionMnt{false, 3};
-        default: break;
+        case Qt::Key_A:
+            return AccionMnt{false, 6};
+        case Qt::Key_B:
+            return AccionMnt{true, 2};
+        case Qt::Key_E:
+            return AccionMnt{false, 1};
+        case Qt::Key_F:
+            return AccionMnt{false, 4};
+        case Qt::Key_G:
+            return AccionMnt{false, 2};
+        case Qt::Key_N:
+            return AccionMnt{false, 3};
+        default:
+            break;
         }
     }
     switch (tecla) {
-    case Qt::Key_F5: return AccionMnt{true, 0};
-    case Qt::Key_F6: return AccionMnt{true, 1};
-    case Qt::Key_F7: return AccionMnt{true, 3};
-    case Qt::Key_F8: return AccionMnt{true, 4};
-    default: return std::nullopt;
+    case Qt::Key_F5:
+        return AccionMnt{true, 0};
+    case Qt::Key_F6:
+        return AccionMnt{true, 1};
+    case Qt::Key_F7:
+        return AccionMnt{true, 3};
+    case Qt::Key_F8:
+        return AccionMnt{true, 4};
+    default:
+        return std::nullopt;
     }
 }
 
 int NumContri()
 {
     try {
-        Recordset rs = BDGeneral().openRecordset(
-            QStringLiteral("SELECT Codigo FROM Contribuyentes WHERE Apl4 = 1"), RecordsetType::Snapshot, {}, true);
+        Recordset rs = BDGeneral().openRecordset(QStringLiteral("SELECT Codigo FROM Contribuyentes WHERE Apl4 = 1"),
+                                                 RecordsetType::Snapshot, {}, true);
         if (rs.recordCount() == 0)
             return 0;
         rs.moveLast();
@@ -97,5 +147,6 @@ QString LeerApellido1(const Recordset &rs)
 
 void OpcionNoDisponible()
 {
-    MsgInformacion(QStringLiteral("Esta opción no está disponible en estos momentos."), QStringLiteral("Zov Información"));
+    MsgInformacion(QStringLiteral("Esta opción no está disponible en estos momentos."),
+                   QStringLiteral("Zov Información"));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <Qt>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
+#include <Qt>
+#include <optional>
 
 class Recordset;
 
@@ -13,6 +16,14 @@ class Recordset;
 QString TablaDeFormulario(const QString &ventana);
 // El tipo de ficha del listado de la ventana (0, 1, 10, 11, 12); -1 si no tiene.
 int TipoFichaDeFormulario(const QString &ventana);
+
+// Los valores de una fila nueva de una ventana relacionada ("Representantes",
+// "TipoRenta210"), que se ponen tras rellenar sus Null; ninguno en otra.
+QList<QPair<QString, QVariant>> ValoresNuevoRegistro(const QString &ventana);
+// Los de un contribuyente nuevo (las dos ventanas de contribuyentes), además del código.
+QList<QPair<QString, QVariant>> ValoresNuevoContribuyente();
+// Pone los valores en el registro en edición; las columnas que la tabla no tiene se saltan.
+void PonerValores(Recordset &rs, const QList<QPair<QString, QVariant>> &valores);
 
 // Lo que hace un atajo de teclado de las ventanas de entrada: pulsar la
 // etiqueta de movimiento o de opción de ese número.

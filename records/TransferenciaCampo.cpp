@@ -8,7 +8,8 @@
 #include "core/storage/Recordset.h"
 #include "records/DefinicionCampo.h"
 
-namespace {
+namespace
+{
 
 bool EsNumerica(QChar letra)
 {
@@ -70,17 +71,22 @@ std::optional<QString> TextoDeColumna(const QString &tag, const QVariant &valor)
     const bool nulo = !valor.isValid() || valor.isNull();
     switch (LetraFormato(tag).unicode()) {
     case 'A':
-    case 'M': return nulo ? QString() : valor.toString();
-    case 'F': return nulo || valor.toString().isEmpty() ? QString() : FechaDdMmAaaa(valor);
-    case 'n': return ValorPlano(valor);
+    case 'M':
+        return nulo ? QString() : valor.toString();
+    case 'F':
+        return nulo || valor.toString().isEmpty() ? QString() : FechaDdMmAaaa(valor);
+    case 'n':
+        return ValorPlano(valor);
     case 'N':
     case 'D':
     case 'S':
         if (nulo || valor.toString().trimmed().isEmpty())
             return QStringLiteral("0");
         return FormatoEs(NumeroDe(valor), PatronDecimales(tag, true));
-    case 'L': return nulo ? QString() : TextoDeValor(ListaDeTag(tag), valor.toString());
-    default: return std::nullopt;
+    case 'L':
+        return nulo ? QString() : TextoDeValor(ListaDeTag(tag), valor.toString());
+    default:
+        return std::nullopt;
     }
 }
 
@@ -102,8 +108,10 @@ ValorColumna ValorDeCampo(const QString &tag, const QString &texto)
     using E = ValorColumna::Estado;
     switch (LetraFormato(tag).toUpper().unicode()) {
     case 'A':
-    case 'M': return {E::Valor, texto};
-    case 'F': return texto.trimmed().isEmpty() ? ValorColumna{E::Valor, QVariant()} : ValorColumna{E::Valor, texto};
+    case 'M':
+        return {E::Valor, texto};
+    case 'F':
+        return texto.trimmed().isEmpty() ? ValorColumna{E::Valor, QVariant()} : ValorColumna{E::Valor, texto};
     case 'N':
     case 'D':
     case 'S': {
@@ -123,6 +131,7 @@ ValorColumna ValorDeCampo(const QString &tag, const QString &texto)
         }
         return {E::Valor, guardado};
     }
-    default: return {E::Ignorar, {}};
+    default:
+        return {E::Ignorar, {}};
     }
 }

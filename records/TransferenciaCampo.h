@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Las conversiones entre el valor de una columna y el texto de su caja, por
 // la letra del formato del tag de la caja (ver DefinicionCampo.h). Las fechas

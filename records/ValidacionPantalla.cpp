@@ -6,11 +6,15 @@
 #include "core/EstadoAplicacion.h"
 #include "core/base/FormatoEs.h"
 
-namespace {
+namespace
+{
 
 using T = ReglaValidacion::Tipo;
 
-QString Anyo() { return QString::number(EstadoAplicacion::kEjercicio); }
+QString Anyo()
+{
+    return QString::number(EstadoAplicacion::kEjercicio);
+}
 
 std::optional<QDate> Fecha(const QString &texto)
 {
@@ -72,10 +76,18 @@ std::optional<QString> FalloValidacion(const ReglaValidacion &regla, const QStri
     const QString t = texto.trimmed();
     bool falla = false;
     switch (regla.tipo) {
-    case T::Blanco: falla = t.isEmpty(); break;
-    case T::Fecha: falla = !t.isEmpty() && !Fecha(t); break;
-    case T::Numerico: falla = !t.isEmpty() && !LeerNumeroEs(t); break;
-    case T::Mayor100: falla = LeerNumeroEs(t).value_or(0) > 100; break;
+    case T::Blanco:
+        falla = t.isEmpty();
+        break;
+    case T::Fecha:
+        falla = !t.isEmpty() && !Fecha(t);
+        break;
+    case T::Numerico:
+        falla = !t.isEmpty() && !LeerNumeroEs(t);
+        break;
+    case T::Mayor100:
+        falla = LeerNumeroEs(t).value_or(0) > 100;
+        break;
     case T::AnoDevengo: {
         const auto f = t.isEmpty() ? std::nullopt : Fecha(t);
         falla = f && f->year() < EstadoAplicacion::kEjercicio;
@@ -127,8 +139,9 @@ QString ValidarDCBanco(const QString &banco, const QString &oficina, const QStri
     if (!preguntar)
         return QStringLiteral("**");
     Mensaje m;
-    m.texto = QStringLiteral("El dígito de control ") + dc + QStringLiteral(" de la cuenta bancaria no es correcto.\r") +
-              QStringLiteral("¿Desea reemplazarlo por ") + calculados + QStringLiteral("?");
+    m.texto = QStringLiteral("El dígito de control ") + dc +
+              QStringLiteral(" de la cuenta bancaria no es correcto.\r") + QStringLiteral("¿Desea reemplazarlo por ") +
+              calculados + QStringLiteral("?");
     m.botones = Botones::SiNo;
     return dialogos().mensaje(m) == Respuesta::Si ? calculados : dc;
 }

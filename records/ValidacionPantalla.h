@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Las comprobaciones de la pantalla de cada ventana de entrada antes de
 // grabar, sin ventanas: qué cajas se miran, cuándo fallan y con qué línea.
@@ -12,7 +12,7 @@
 
 struct ReglaValidacion {
     enum class Tipo { Blanco, Fecha, Numerico, Mayor100, AnoDevengo };
-    int indice;    // caja de Cmp
+    int indice; // caja de Cmp
     Tipo tipo;
     QString linea; // vacía en Mayor100: la línea lleva la columna de la caja
 };

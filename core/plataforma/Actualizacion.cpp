@@ -141,6 +141,8 @@ void ActualizarAutomatica(EstadoActualizacion &estado, const VentanaActualizacio
         return;
     }
 
+    if (!HayDirectorioTemporal())
+        return;
     int resultado = 0;
     const QString destino = DirectorioTemporal() + Instalador;
     {

@@ -66,7 +66,7 @@ QString escribir(const QAbstractItemModel &datos, const QString &titulo, const Q
         if (!ocultas.contains(c))
             visibles.push_back(c);
 
-    const QString ruta = DirectorioTemporal() + QStringLiteral("Exportacion-") +
+    const QString ruta = DirectorioTemporalOError() + QStringLiteral("Exportacion-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz")) +
                          QStringLiteral(".xlsx");
     const QByteArray rutaLocal = QFile::encodeName(ruta);

@@ -1,9 +1,9 @@
 #include "core/plataforma/Sistema.h"
 
-#include <QGuiApplication>
 #include <QSysInfo>
 
 #include "core/Dialogos.h"
+#include "core/RelojArena.h"
 
 QString VersionWindowsNum()
 {
@@ -16,9 +16,7 @@ bool RequiereWindows(int versionMayor)
     v.replace(QLatin1Char(','), QLatin1Char('.'));
     if (versionMayor <= v.toDouble())
         return true;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
+    PunteroNormal();
     MsgInformacion(QStringLiteral("Para acceder a esta opción la versión instalada de Windows a de ser la ") +
                    QString::number(versionMayor) + QStringLiteral(" o superior."));
     return false;

@@ -223,10 +223,17 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
     }
 }
 
-QHash<QString, Connection *> &openConnections()
+QMultiHash<QString, Connection *> &openConnections()
 {
-    static QHash<QString, Connection *> h;
+    static QMultiHash<QString, Connection *> h;
     return h;
+}
+
+void forgetConnection(Connection &c)
+{
+    if (!c.registeredAs.isEmpty())
+        openConnections().remove(c.registeredAs, &c);
+    c.registeredAs.clear();
 }
 
 QString canonicalPath(const QString &path)
@@ -238,8 +245,8 @@ QString canonicalPath(const QString &path)
 Connection::~Connection()
 {
     closeAll();
+    forgetConnection(*this);
     if (db) {
-        openConnections().remove(canonicalPath(path));
         sqlite3_close_v2(db);
     }
 }
@@ -456,6 +463,23 @@ namespace {
 constexpr int kBusyTimeoutMs = 500;
 } // namespace
 
+int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db)
+{
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (!key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(*db, k.constData(), static_cast<int>(k.size()));
+    }
+    sqlite3_busy_timeout(*db, kBusyTimeoutMs);
+    registerCollation(*db);
+    rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty()) // nada de la base cifrada en temporales sin cifrar
+        rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 namespace {
 
 const char *const kCatalogue[] = {
@@ -478,23 +502,13 @@ std::shared_ptr<Connection> openConnection(const QString &path, const QString &k
     c->key = key;
     c->readOnly = readOnly;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        throwSqliteError(c->db, rc, true);
-    if (!key.isEmpty()) {
-        const QByteArray k = key.toUtf8();
-        sqlite3_key(c->db, k.constData(), static_cast<int>(k.size()));
-    }
-    sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
-    registerCollation(c->db);
-    rc = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const int rc = openEngine(path, key, flags, &c->db);
     if (rc != SQLITE_OK)
         throwSqliteError(c->db, rc, true);
     if (!readOnly)
         c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    if (!key.isEmpty())
-        c->exec(QStringLiteral("PRAGMA temp_store=MEMORY")); // nada de la base cifrada en temporales sin cifrar
-    openConnections().insert(canonicalPath(path), c.get());
+    c->registeredAs = canonicalPath(path);
+    openConnections().insert(c->registeredAs, c.get());
     return c;
 }
 

@@ -47,6 +47,7 @@ struct Connection {
     int catalogueVersion = -1;
     QList<TableDef> tables;
     QList<Link> links;
+    QString registeredAs; // clave en openConnections(), una vez abierta
 
     ~Connection();
     sqlite3_stmt *prepare(const QString &sql);
@@ -64,6 +65,13 @@ struct Connection {
     void closeAll();      // todas, al cerrar
 };
 
+// Abre el fichero con el motor (sqlite3_open_v2 con `flags`): su clave, el
+// tiempo de espera de bloqueo, la comparación de textos, la lectura de prueba
+// del esquema y, con clave, los temporales en memoria. Devuelve SQLITE_OK o el
+// código del error; la conexión queda en *db (también tras un error, para
+// leerlo) y la cierra quien llama.
+int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db);
+
 // Abre (o crea) el fichero con su clave, la comparación de textos, el tiempo
 // de espera de bloqueo y el diario DELETE. 3031 si la clave no lo descifra.
 std::shared_ptr<Connection> openConnection(const QString &path, const QString &key, bool readOnly, bool create);
@@ -74,9 +82,12 @@ void createCatalogue(Connection &c);
 template <typename F>
 void atomically(Connection &c, F f);
 
-// Conexiones abiertas en el proceso, por ruta canónica (para las copias).
-QHash<QString, Connection *> &openConnections();
+// Conexiones abiertas en el proceso, por ruta canónica (para las copias); la
+// última abierta de cada ruta es la que da value().
+QMultiHash<QString, Connection *> &openConnections();
 QString canonicalPath(const QString &path);
+// Quita `c` de openConnections() (sólo esa conexión, no otras del mismo fichero).
+void forgetConnection(Connection &c);
 
 // Consulta sobre una sentencia preparada de la conexión: al destruirse la
 // reinicia, de modo que ninguna sentencia queda a medias entre dos llamadas.

@@ -153,7 +153,7 @@ bool Database::isOpen() const { return m_c && m_c->db; }
 void Database::close()
 {
     if (m_c && m_c->db) {
-        openConnections().remove(canonicalPath(m_c->path));
+        forgetConnection(*m_c);
         m_c->closeAll();
         sqlite3_close_v2(m_c->db);
         m_c->db = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QVariant>
 
@@ -39,7 +40,12 @@ public:
     // Copia del fichero tal cual (cifrado o no) tomada con el bloqueo de lectura
     // del motor, para que la escritura de otro puesto no la rompa; temporal y
     // renombrado. Lanza 3260 si otro puesto está escribiendo, 53/75 si no se puede leer o escribir.
-    static void copyFileConsistent(const QString &source, const QString &target);
+    // Con `checkKey`, la copia pasa la comprobación de integridad con esa
+    // contraseña antes de sustituir al destino; si no la pasa, lanza 3049 y el
+    // destino queda como estaba (un fichero que esa contraseña no abre, ni la
+    // copia ni el original, es de otra aplicación y no se comprueba).
+    static void copyFileConsistent(const QString &source, const QString &target,
+                                   const std::optional<QString> &checkKey = std::nullopt);
 
     // Comprobación entera del fichero: vacía si está bien, si no los problemas
     // que da el motor. Lanza 3049 si no llega a leerlo.

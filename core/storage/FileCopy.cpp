@@ -11,22 +11,10 @@
 #include <QThread>
 
 #include "core/storage/Connection.h"
+#include "core/storage/Maintenance.h"
 #include "core/storage/StorageError.h"
 
 using namespace storage_detail;
-
-namespace {
-
-// Pone el temporal ya escrito en lugar del destino, de una vez.
-void replaceWithTemporary(const QString &tmp, const QString &target)
-{
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(tmp);
-        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + target);
-    }
-}
-
-} // namespace
 
 void Database::exportCopy(const QString &source, const QString &sourceKey, const QString &target,
                           const QString &targetKey)
@@ -133,9 +121,32 @@ void backupThroughConnection(Connection &src, const QString &target)
         throwSqliteError(nullptr, rc);
 }
 
+// La copia recién escrita en `tmp` ha de estar sana para sustituir a la anterior.
+void checkCopy(const QString &source, const QString &tmp, const QString &key)
+{
+    QStringList problems;
+    try {
+        problems = integrityCheck(tmp, key);
+    } catch (const ErrorVelmora &e) {
+        if (e.numero() != JetError::WrongPassword)
+            problems << e.descripcion();
+        else {
+            // Si la contraseña tampoco abre el original, es un fichero de otra aplicación.
+            try {
+                integrityCheck(source, key);
+                problems << e.descripcion();
+            } catch (const ErrorVelmora &) {
+            }
+        }
+    }
+    if (!problems.isEmpty())
+        throwJetError(JetError::Damaged, QStringLiteral("la copia de ") + QFileInfo(source).fileName() +
+                                             QStringLiteral(" no está íntegra: ") + problems.first());
+}
+
 } // namespace
 
-void Database::copyFileConsistent(const QString &source, const QString &target)
+void Database::copyFileConsistent(const QString &source, const QString &target, const std::optional<QString> &checkKey)
 {
     const QString tmp = target + QStringLiteral(".tmp") + QString::number(::getpid());
     QFile::remove(tmp);
@@ -169,6 +180,8 @@ void Database::copyFileConsistent(const QString &source, const QString &target)
             }
             ::close(fd);
         }
+        if (checkKey)
+            checkCopy(source, tmp, *checkKey);
     } catch (...) {
         QFile::remove(tmp);
         throw;

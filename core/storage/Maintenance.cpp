@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 500;
+using storage_detail::openEngine;
 
 // Conexión directa con el motor, sin catálogo: sirve también para un fichero
 // dañado, del que sólo se lee lo que se pueda.
@@ -25,17 +25,7 @@ public:
     {
         if (!QFileInfo(path).isFile())
             throwJetError(JetError::NoSuchFile, path);
-        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc, true);
-        if (!key.isEmpty()) {
-            const QByteArray k = key.toUtf8();
-            sqlite3_key(m_db, k.constData(), static_cast<int>(k.size()));
-        }
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        registerCollation(m_db);
-        rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        const int rc = openEngine(path, key, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &m_db);
         if (rc != SQLITE_OK)
             fail(rc, true);
     }
@@ -288,6 +278,14 @@ void salvageTable(RawConnection &src, RawConnection &dst, const QString &table, 
 
 } // namespace
 
+void replaceWithTemporary(const QString &tmp, const QString &target)
+{
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(tmp);
+        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + target);
+    }
+}
+
 QStringList integrityCheck(const QString &path, const QString &key)
 {
     RawConnection c(path, key, true);
@@ -322,10 +320,7 @@ void compactDatabase(const QString &path, const QString &key)
         QFile::remove(tmp);
         throw;
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + path);
-    }
+    replaceWithTemporary(tmp, path);
     sqlite3_exec(guard.db(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

@@ -7,6 +7,11 @@
 // compactación y rescate de las filas legibles de un fichero dañado. Trabajan
 // sobre el fichero, que nadie debe tener abierto mientras tanto.
 
+// Pone el fichero temporal ya escrito `tmp` en lugar de `target`, de una vez
+// (renombrándolo encima): `target` es el viejo o el nuevo, nunca uno a medias.
+// Si no se puede, borra el temporal y lanza 75.
+void replaceWithTemporary(const QString &tmp, const QString &target);
+
 // Los problemas que encuentra la comprobación de integridad del motor; vacía
 // si el fichero está sano. Lanza 3024 si no existe y 3031 si la contraseña no
 // lo abre (fichero ajeno, o tan dañado que no se lee ni la primera página).

@@ -304,7 +304,7 @@ std::shared_ptr<RecordsetData> openSqlData(std::shared_ptr<Connection> c, const 
             d->def = *def;
             d->keyed = true;
             d->updatable = !readOnly;
-            d->runSql = QStringLiteral("SELECT _rowid_ AS velmora_rowid, ") + tr.sql.mid(tr.sql.indexOf(m.captured(1)));
+            d->runSql = QStringLiteral("SELECT _rowid_ AS velmora_rowid, ") + tr.sql.mid(m.capturedStart(1));
         }
     }
     loadSqlRows(*d);

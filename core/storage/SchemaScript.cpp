@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "core/storage/Database.h"
+#include "core/storage/Maintenance.h"
 #include "core/storage/StorageError.h"
 
 namespace {
@@ -214,7 +215,5 @@ void buildTemplate(const QString &schemaPath, const QString &rowsDir, const QStr
         QFile::remove(tmp);
         throw;
     }
-    QFile::remove(output);
-    if (!QFile::rename(tmp, output))
-        throw ErrorVelmora(75, QStringLiteral("No se puede escribir ") + output);
+    replaceWithTemporary(tmp, output);
 }

@@ -14,7 +14,7 @@
 #include "core/ui/Figura.h"
 #include "core/ui/MenuConIconos.h"
 #include "core/ui/PresentarFormulario.h"
-#include "core/ui/RelojArena.h"
+#include "core/RelojArena.h"
 
 QString NombreDelEquipo()
 {

@@ -3,6 +3,10 @@
 #include "core/BasesDatos.h"
 #include "core/OperacionesArranque.h"
 #include "core/RutinasGenerales.h"
+#include "core/VentanasRegistradas.h"
+#include "core/plataforma/Actualizacion.h"
+#include "core/ui/ActualizarBuscarUpdate.h"
+#include "core/ui/ActualizarEnProceso.h"
 #include "core/ui/AnalizarBD.h"
 #include "core/ui/PresentarError.h"
 #include "core/ui/Principal.h"
@@ -15,7 +19,8 @@ namespace {
 void ReabrirBDTemp()
 {
     BDTemporal().close();
-    AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"), BDTemporal());
+    if (HayDirectorioTemporal())
+        AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"), BDTemporal());
 }
 
 void InstalarVentanasMantenimiento()
@@ -34,6 +39,31 @@ void InstalarVentanasMantenimiento()
     instalarOperaciones(o);
 }
 
+// Las actualizaciones automática y manual, sobre la ventana principal: cuando
+// dejan un programa de actualización pendiente, la ventana se cierra sin
+// preguntar y lo arranca al salir (tras comprobar otra vez su firma).
+void RegistrarActualizaciones(Principal &principal)
+{
+    const auto acciones = [&principal](const std::shared_ptr<EstadoActualizacion> &estado) {
+        VentanaActualizacion v = AccionesVentanaPrincipal(&principal);
+        v.Cerrar = [&principal, estado] {
+            if (estado->ActualizacionPendiente)
+                principal.prepararActualizacion(estado->ExeActualizacion);
+            principal.cerrarInternamente();
+        };
+        return v;
+    };
+    registrarVentana(Ventana::ActualizarAutomatica, [acciones](const LlamadaVentana &) {
+        auto estado = std::make_shared<EstadoActualizacion>();
+        ActualizarAutomatica(*estado, acciones(estado));
+    });
+    registrarVentana(Ventana::ActualizarManual, [acciones, &principal](const LlamadaVentana &) {
+        auto estado = std::make_shared<EstadoActualizacion>();
+        ActualizarManual(*estado, acciones(estado), &principal);
+    });
+    principal.actualizarDisponibles();
+}
+
 } // namespace
 
 int Arrancar(QApplication &app, const QStringList &argumentos)
@@ -41,6 +71,7 @@ int Arrancar(QApplication &app, const QStringList &argumentos)
     InstalarPresentarError();
     InstalarVentanasMantenimiento();
     Principal principal(argumentos.mid(1));
+    RegistrarActualizaciones(principal);
     QObject::connect(&principal, &Principal::programaTerminado, &app, [&app] { app.exit(0); },
                      Qt::QueuedConnection);
     principal.show();

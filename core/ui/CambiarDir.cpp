@@ -16,23 +16,13 @@
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/OperacionesArranque.h"
+#include "core/RutinasGenerales.h"
 #include "core/Selectores.h"
 #include "core/ui/Figura.h"
 #include "core/ui/ImagenPulsable.h"
 #include "core/ui/MenuConIconos.h"
 #include "core/ui/PresentarFormulario.h"
-#include "core/ui/RelojArena.h"
-
-namespace {
-
-QString conBarra(QString c)
-{
-    if (!c.endsWith(QLatin1Char('/')))
-        c += QLatin1Char('/');
-    return c;
-}
-
-} // namespace
+#include "core/RelojArena.h"
 
 CambiarDir::CambiarDir(QWidget *padre) : VentanaBase(padre)
 {
@@ -171,8 +161,8 @@ bool CambiarDir::OpAceptar()
     QString datos = m_cmp[0]->text().trimmed();
     if (datos.isEmpty())
         return fallo(0, QStringLiteral("Se ha de informar el directorio de datos."));
-    programas = conBarra(programas);
-    datos = conBarra(datos);
+    programas = ConBarra(programas);
+    datos = ConBarra(datos);
     m_cmp[1]->setText(programas);
     m_cmp[0]->setText(datos);
     // Nada se guarda en la configuración hasta que las dos carpetas sirven.

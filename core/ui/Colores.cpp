@@ -12,7 +12,7 @@
 #include "core/ui/ImagenPulsable.h"
 #include "core/ui/MenuConIconos.h"
 #include "core/ui/PresentarFormulario.h"
-#include "core/ui/RelojArena.h"
+#include "core/RelojArena.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "core/base/FormatoEs.h"
 #include "core/ui/Calculadora.h"
 
-namespace {
+namespace
+{
 
 std::function<void()> &abrirAyuda()
 {
@@ -23,28 +24,8 @@ std::function<void()> &abrirAyuda()
 
 enum class FiltroTecla { Ninguno, Control, SoloDigitos, Importe, Decimal };
 
-// El código de carácter de una tecla pulsada, como lo ve el filtro; -1 si la
-// tecla no escribe (flechas, Supr, Tab, atajos con Control o Alt).
-int codigoCaracter(const QKeyEvent *e)
+class FiltroCampo final : public QObject
 {
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return -1;
-    switch (e->key()) {
-    case Qt::Key_Backspace: return kTeclaRetroceso;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kTeclaIntro;
-    case Qt::Key_Escape: return kTeclaEsc;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return -1;
-    default: break;
-    }
-    const QString t = e->text();
-    if (t.size() != 1)
-        return -1;
-    return t.at(0).unicode();
-}
-
-class FiltroCampo final : public QObject {
 public:
     explicit FiltroCampo(QWidget *caja) : QObject(caja), m_caja(caja) { caja->installEventFilter(this); }
 
@@ -85,13 +66,18 @@ private:
             int k = e->key();
             const auto m = e->modifiers();
             switch (TeclasNavegacion(k, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier)) {
-            case Navegacion::Siguiente: MoverFoco(true, m_caja); return true;
-            case Navegacion::Anterior: MoverFoco(false, m_caja); return true;
+            case Navegacion::Siguiente:
+                MoverFoco(true, m_caja);
+                return true;
+            case Navegacion::Anterior:
+                MoverFoco(false, m_caja);
+                return true;
             case Navegacion::Ayuda:
                 if (abrirAyuda())
                     abrirAyuda()();
                 break;
-            case Navegacion::Nada: break;
+            case Navegacion::Nada:
+                break;
             }
         }
         auto *linea = qobject_cast<QLineEdit *>(m_caja);
@@ -101,18 +87,27 @@ private:
         }
         if (tecla == FiltroTecla::Ninguno || !linea)
             return false;
-        const int original = codigoCaracter(e);
+        const int original = CodigoCaracterTecla(e);
         if (original < 0)
             return false;
         int codigo = original;
         CajaTexto c{linea->text(), linea->cursorPosition(), linea->property(kPropiedadTag).toString()};
         const QString antes = c.texto;
         switch (tecla) {
-        case FiltroTecla::Control: ControlTecla(c, codigo, formato); break;
-        case FiltroTecla::SoloDigitos: SoloDigitos(codigo); break;
-        case FiltroTecla::Importe: TeclaImporte(c, codigo); break;
-        case FiltroTecla::Decimal: TeclaDecimal(c.texto, codigo); break;
-        case FiltroTecla::Ninguno: break;
+        case FiltroTecla::Control:
+            ControlTecla(c, codigo, formato);
+            break;
+        case FiltroTecla::SoloDigitos:
+            SoloDigitos(codigo);
+            break;
+        case FiltroTecla::Importe:
+            TeclaImporte(c, codigo);
+            break;
+        case FiltroTecla::Decimal:
+            TeclaDecimal(c.texto, codigo);
+            break;
+        case FiltroTecla::Ninguno:
+            break;
         }
         if (c.texto != antes)
             linea->setText(c.texto);
@@ -197,6 +192,30 @@ void InstalarCalculadoraCampo(QLineEdit *caja, bool negativos)
 void InstalarAbrirAyuda(std::function<void()> f)
 {
     abrirAyuda() = std::move(f);
+}
+
+int CodigoCaracterTecla(const QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return -1;
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        return kTeclaRetroceso;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kTeclaIntro;
+    case Qt::Key_Escape:
+        return kTeclaEsc;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return -1;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (t.size() != 1)
+        return -1;
+    return t.at(0).unicode();
 }
 
 void SeleccionarTexto(QLineEdit *caja)

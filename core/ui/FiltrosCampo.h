@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <QString>
+#include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -33,6 +34,10 @@ void InstalarCalculadoraCampo(QLineEdit *caja, bool negativos);
 
 // Lo que hace F1 en un campo (la ventana de ayuda la pone al arrancar).
 void InstalarAbrirAyuda(std::function<void()> abrirAyuda);
+
+// El código de carácter de una tecla pulsada, como lo ven los filtros; -1 si
+// la tecla no escribe (flechas, Supr, Tab, atajos con Control o Alt).
+int CodigoCaracterTecla(const QKeyEvent *e);
 
 // Pone el cursor al principio y selecciona todo el texto de la caja.
 void SeleccionarTexto(QLineEdit *caja);

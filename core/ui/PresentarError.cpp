@@ -12,7 +12,7 @@
 #include "core/PosicionVentana.h"
 #include "core/ui/MenuConIconos.h"
 #include "core/ui/PresentarFormulario.h"
-#include "core/ui/RelojArena.h"
+#include "core/RelojArena.h"
 
 namespace {
 

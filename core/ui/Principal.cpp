@@ -16,6 +16,7 @@
 #include "core/Dialogos.h"
 #include "core/EsquemaColor.h"
 #include "core/Escritorio.h"
+#include "core/plataforma/Actualizacion.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/OpcionesPrincipal.h"
@@ -32,7 +33,7 @@
 #include "core/ui/Figura.h"
 #include "core/ui/MenuConIconos.h"
 #include "core/ui/PresentarFormulario.h"
-#include "core/ui/RelojArena.h"
+#include "core/RelojArena.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ const QString kAnoAnterior = QString::number(EstadoAplicacion::kAnoPrograma - 1)
 const QString kClaveWeb = QStringLiteral("WebZov");
 const QString kClaveCorreo = QStringLiteral("EmailZov");
 const QString kClaveEmpresa = QStringLiteral("NombreEmpresaUsuaria");
-
-QString conBarra(QString carpeta)
-{
-    if (!carpeta.isEmpty() && !carpeta.endsWith(QLatin1Char('/')))
-        carpeta += QLatin1Char('/');
-    return carpeta;
-}
 
 // Sitio de cada grupo en la ventana (píxeles): columna y fila de su título.
 struct SitioGrupo {
@@ -492,7 +486,7 @@ void Principal::arrancar()
         terminarAhora();
         return;
     }
-    if (!OpArranque::AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"))) {
+    if (!HayDirectorioTemporal() || !OpArranque::AbrirBDTemp(DirectorioTemporal() + QStringLiteral("ZovTemp4.Mdb"))) {
         terminarAhora();
         return;
     }
@@ -508,7 +502,7 @@ bool Principal::leerPathAplicacion()
     QString pa = LeerIni(Estado().FicheroIni, kGeneral, QStringLiteral("PathAplicacion"));
     if (pa.isEmpty()) {
         // Instalado: la carpeta del programa está junto al ejecutable.
-        const QString junto = conBarra(OpArranque::CarpetaEjecutable()) + QStringLiteral("program/");
+        const QString junto = ConBarra(OpArranque::CarpetaEjecutable()) + QStringLiteral("program/");
         if (QFileInfo(junto + kAno).isDir()) {
             pa = junto;
         } else {
@@ -519,7 +513,7 @@ bool Principal::leerPathAplicacion()
             }
             if (Estado().RetornoDialogo.isEmpty())
                 return false;
-            pa = conBarra(Estado().RetornoDialogo);
+            pa = ConBarra(Estado().RetornoDialogo);
             Estado().RetornoDialogo.clear();
             // Una carpeta sin la del año no se guarda: el próximo arranque vuelve a preguntar.
             if (!QFileInfo(pa + kAno).isDir()) {
@@ -529,7 +523,7 @@ bool Principal::leerPathAplicacion()
         }
         GrabarIni(Estado().FicheroIni, kGeneral, QStringLiteral("PathAplicacion"), pa);
     }
-    Estado().PathAplicacion = conBarra(pa);
+    Estado().PathAplicacion = ConBarra(pa);
     return true;
 }
 
@@ -553,7 +547,7 @@ QString Principal::carpetaDatosInicial() const
     QString pd = LeerIni(Estado().FicheroIni, kGeneral, QStringLiteral("PathDatos"));
     if (pd.isEmpty())
         return pordefecto;
-    pd = conBarra(pd);
+    pd = ConBarra(pd);
     return QFileInfo(pd).isDir() ? pd : pordefecto;
 }
 
@@ -710,7 +704,7 @@ void Principal::BuscarExesAnteriores()
     QString carpeta = LeerIni(Estado().FicheroIni, kGeneral, QStringLiteral("PathAplicacion"));
     if (carpeta.isEmpty())
         return;
-    carpeta = conBarra(carpeta);
+    carpeta = ConBarra(carpeta);
     int ano = m_hoy.year() - 1;
     int hallados = 0;
     while (ano > 2000 && hallados < 5) {
@@ -916,8 +910,11 @@ void Principal::descargar()
     }
     sinErrores([this] {
         if (m_actualizacionPendiente) {
-            if (!m_exeActualizacion.isEmpty())
-                escritorio().iniciar(m_exeActualizacion, {});
+            // El programa de actualización sólo arranca si su firma se comprueba de nuevo.
+            EstadoActualizacion e;
+            e.ActualizacionPendiente = true;
+            e.ExeActualizacion = m_exeActualizacion;
+            IniciarActualizacionPendiente(e);
         } else {
             GrabarIni(Estado().FicheroIni, QStringLiteral("Actualizaciones"), QStringLiteral("EjecutarEXE"), {});
         }

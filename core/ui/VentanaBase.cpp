@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "core/PosicionVentana.h"
-#include "core/Puntero.h"
+#include "core/RelojArena.h"
 
 VentanaBase::VentanaBase(QWidget *padre) : QDialog(padre)
 {

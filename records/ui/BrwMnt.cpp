@@ -1,5 +1,6 @@
 #include "records/ui/BrwMnt.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,12 +11,15 @@
 #include "core/BasesDatos.h"
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
-#include "core/RelojArena.h"
+#include "core/ui/PlataformaGridToExcel.h"
 #include "records/ui/VentanaComun.h"
+#include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 constexpr int kAltoFila = 270;    // twips
 constexpr int kAnchoDiseno = 560; // twips
@@ -23,7 +27,10 @@ constexpr int kAltoDiseno = 550;  // twips
 constexpr int kAltoBarra = 300;   // twips
 const QString kPistaBusqueda = QStringLiteral("(escriba aquí el valor que desea buscar)");
 
-int Px(int twips) { return TwipsAPixeles(twips); }
+int Px(int twips)
+{
+    return TwipsAPixeles(twips);
+}
 
 void Colorear(QWidget *w, const QColor &letra, const QColor &fondo, QPalette::ColorRole rolFondo)
 {
@@ -69,7 +76,8 @@ BrwMnt::BrwMnt(QWidget *padre) : QDialog(padre)
         if (!m_conPista)
             buscar(t);
     });
-    m_imExcel = new QLabel(this);
+    m_imExcel = new EtiquetaMnt(this);
+    m_imExcel->alPulsar = [this] { ExportarExcel(); };
     m_imExcel->setObjectName(QStringLiteral("ImExcel"));
     m_imExcel->setToolTip(QStringLiteral(" Exportar estos datos a Excel ... "));
     m_imExcel->resize(Px(270), Px(270));
@@ -145,6 +153,16 @@ void BrwMnt::MoverData(const QString &direccion)
         setFilaActual(std::min(fila + 1, n - 1));
 }
 
+void BrwMnt::ExportarExcel()
+{
+    if (m_modelo.rowCount() == 0)
+        return;
+    setFilaActual(0);
+    m_pista->setProperty("Tag", m_pista->text());
+    GridToExcel(*m_grid, windowTitle(), QString(), m_pista);
+    m_pista->setText(m_pista->property("Tag").toString());
+}
+
 void BrwMnt::ordenarPor(int columna)
 {
     try {
@@ -210,8 +228,12 @@ bool BrwMnt::eventFilter(QObject *objeto, QEvent *e)
     const auto *k = static_cast<QKeyEvent *>(e);
     switch (k->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: RetornaValor(); return true;
-    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_Enter:
+        RetornaValor();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
     case Qt::Key_Home:
         if (objeto == m_grid) {
             setFilaActual(0);
@@ -224,7 +246,8 @@ bool BrwMnt::eventFilter(QObject *objeto, QEvent *e)
             return true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(objeto, e);
 }
@@ -237,7 +260,7 @@ QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &, 
     if (!def) {
         Mensaje m;
         m.texto = tipo + QStringLiteral(" no tiene definido el Brw");
-        m.titulo = QStringLiteral("Zov");
+        m.titulo = QCoreApplication::applicationName();
         m.icono = Icono::Ninguno;
         dialogos().mensaje(m);
         return {};

@@ -13,7 +13,8 @@ class QTableView;
 // lista, con su cuadro de búsqueda, la barra de movimiento y la línea de
 // pista. La respuesta (la clave de la fila elegida) queda en
 // Estado().RetornoDialogo; vacía si se cierra sin elegir.
-class BrwMnt final : public QDialog {
+class BrwMnt final : public QDialog
+{
 public:
     explicit BrwMnt(QWidget *padre = nullptr);
     ~BrwMnt() override;
@@ -41,6 +42,9 @@ public:
     void AsignaNomCol(int columna);
     // "ANT" una fila atrás, "SIG" una adelante (sin pasar de los extremos).
     void MoverData(const QString &direccion);
+    // Exporta la rejilla a una hoja de cálculo (nada sin filas); la línea de
+    // pista enseña el avance y vuelve luego a su texto.
+    void ExportarExcel();
     // Clic en la cabecera de la columna: ordena por ella.
     void ordenarPor(int columna);
 
@@ -56,7 +60,7 @@ private:
     QTableView *m_grid = nullptr;
     QLabel *m_barra = nullptr;
     QLineEdit *m_text1 = nullptr;
-    QLabel *m_imExcel = nullptr;
+    class EtiquetaMnt *m_imExcel = nullptr;
     QLabel *m_pista = nullptr;
     int m_columnaActual = 0;
     int m_filasVisibles = 5;

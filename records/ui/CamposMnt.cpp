@@ -1,9 +1,11 @@
 #include "records/ui/CamposMnt.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QValidator>
 
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
@@ -18,10 +20,32 @@
 #include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
-QString TagDe(const QLineEdit *caja) { return caja->property(kPropiedadTag).toString(); }
-QString ColumnaDe(const QLineEdit *caja) { return caja->property(kPropiedadColumna).toString(); }
+// El límite de lo que se teclea en una caja (el MaxLength de siempre), que no
+// corta el texto que se le pone desde el programa.
+class LimiteLongitud final : public QValidator
+{
+public:
+    LimiteLongitud(int largo, QObject *padre) : QValidator(padre), m_largo(largo) {}
+    State validate(QString &texto, int &) const override
+    {
+        return m_largo > 0 && texto.size() > m_largo ? Invalid : Acceptable;
+    }
+
+private:
+    int m_largo;
+};
+
+QString TagDe(const QLineEdit *caja)
+{
+    return caja->property(kPropiedadTag).toString();
+}
+QString ColumnaDe(const QLineEdit *caja)
+{
+    return caja->property(kPropiedadColumna).toString();
+}
 
 void ColorLetra(QWidget *w, const QColor &c, QPalette::ColorRole rol = QPalette::WindowText)
 {
@@ -65,8 +89,11 @@ void DefinirCampo(VentanaMnt *v, int ayuda, int indice, const QString &columna, 
     caja->setProperty(kPropiedadTag, formato + lista);
     ColorLetra(caja, Colores().ColorLetra2, QPalette::Text);
     PonerColorFondo(caja, Colores().ColorFondo3);
-    if (const auto largo = LongitudMaxima(formato))
-        caja->setMaxLength(*largo == 0 ? 32767 : *largo);
+    if (const auto largo = LongitudMaxima(formato)) {
+        caja->setProperty(kPropiedadLongitud, *largo);
+        delete caja->validator();
+        caja->setValidator(new LimiteLongitud(*largo, caja));
+    }
 }
 
 void DefinirCampos(VentanaMnt *v)
@@ -138,8 +165,8 @@ void PresentarPantallaMnt(VentanaMnt *v, const QString &modo)
         zov->show();
     }
     const QStringList pestanas =
-        modo == QLatin1String("E")   ? QStringList{QStringLiteral("Representantes"), QStringLiteral("Ver datos fiscales"),
-                                                   QStringLiteral("P.G.C.")}
+        modo == QLatin1String("E") ? QStringList{QStringLiteral("Representantes"), QStringLiteral("Ver datos fiscales"),
+                                                 QStringLiteral("P.G.C.")}
         : modo == QLatin1String("R") ? QStringList{QStringLiteral("Representantes"), QStringLiteral("Doc.Ingreso"),
                                                    QStringLiteral("210 Tipo Renta")}
                                      : QStringList{};
@@ -221,9 +248,24 @@ void RegPresentar(VentanaMnt *v, const Recordset &rs)
             // Cargar pasa por alto cualquier error: la caja se queda como estaba.
         }
     }
+    if (!EsVentanaContribuyente(v))
+        return;
     if (QLabel *codigo = v->LbCodigo())
         if (QLineEdit *c0 = v->Cmp(0))
             codigo->setText(c0->text());
+    for (int i = 1; i <= 5; ++i)
+        if (QCheckBox *ch = v->ChInterviene(i)) {
+            try {
+                ch->setChecked(rs.value(QStringLiteral("Apl%1").arg(i)).toInt() == 1);
+            } catch (const ErrorVelmora &) {
+                // Una columna que falta deja la casilla como estaba.
+            }
+        }
+}
+
+bool EsVentanaContribuyente(const VentanaMnt *v)
+{
+    return v->nombre() == QLatin1String("EntradaDatos") || v->nombre() == QLatin1String("EntradaDatosNR");
 }
 
 void LimpiarCampos(VentanaMnt *v)
@@ -245,6 +287,12 @@ void HabilitarCampos(VentanaMnt *v, bool habilitado)
     for (int i = 0; i <= 125; ++i)
         if (QLineEdit *caja = v->Cmp(i); caja && caja->isEnabled() != habilitado)
             caja->setEnabled(habilitado);
+    for (int i = 1; i <= 5; ++i)
+        if (QCheckBox *ch = v->ChInterviene(i)) {
+            ch->setEnabled(habilitado);
+            if (!habilitado)
+                ch->setChecked(false);
+        }
 }
 
 void HabilitarOpciones(VentanaMnt *v, bool habilitado)

@@ -16,6 +16,10 @@ class VentanaMnt;
 // "HelpContextID"; las rutinas sólo trabajan con ellas.
 inline constexpr const char *kPropiedadColumna = "DataField";
 inline constexpr const char *kPropiedadAyuda = "HelpContextID";
+// Lo más que se puede teclear en la caja (0 sin límite). Sólo limita lo que se
+// teclea: el texto que ponen las rutinas (un importe con sus puntos de miles,
+// un texto de la base más largo que el formato) se enseña entero y se graba sin cortar.
+inline constexpr const char *kPropiedadLongitud = "MaxLength";
 
 // Enlaza Cmp(indice): ayuda, columna, tag (formato + lista), colores y
 // longitud máxima por la letra del formato.
@@ -41,8 +45,11 @@ ResultadoCampo CampoToFichero(QLineEdit *caja, Recordset &rs);
 // Forma del texto al dejar el foco (`miles` cierto) o al tomarlo: fechas
 // normalizadas, números con o sin separador de miles.
 void FormatearCampo(QLineEdit *caja, bool miles);
-// Carga el registro actual en todas las cajas enlazadas.
+// Carga el registro actual en todas las cajas enlazadas (y, en las ventanas
+// de contribuyentes, el código y las casillas de las aplicaciones).
 void RegPresentar(VentanaMnt *v, const Recordset &rs);
+// Cierto en "EntradaDatos" y "EntradaDatosNR".
+bool EsVentanaContribuyente(const VentanaMnt *v);
 void LimpiarCampos(VentanaMnt *v);
 void HabilitarCampos(VentanaMnt *v, bool habilitado);
 void HabilitarOpciones(VentanaMnt *v, bool habilitado);

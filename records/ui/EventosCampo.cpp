@@ -10,18 +10,22 @@
 #include "core/ui/FiltrosCampo.h"
 #include "records/DefinicionCampo.h"
 #include "records/ui/CamposMnt.h"
-#include "records/ui/VentanaComun.h"
 #include "records/ui/OperacionesMnt.h"
+#include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 QString TagDe(const QLineEdit *caja)
 {
     return caja->property(kPropiedadTag).toString();
 }
 
-int Pixeles(int twips) { return TwipsAPixeles(twips); }
+int Pixeles(int twips)
+{
+    return TwipsAPixeles(twips);
+}
 
 bool EnColorFallo(const QLineEdit *caja)
 {
@@ -104,18 +108,18 @@ void MostrarLista(VentanaMnt *v, QLineEdit *caja, int indice)
         return;
     if (lista->isVisible())
         lista->hide();
-    const QString spec = ListaDeTag(TagDe(caja));
-    if (!TieneLista(spec))
+    const QString desc = ListaDeTag(TagDe(caja));
+    if (!TieneLista(desc))
         return;
     lista->clear();
     const QRect r = caja->geometry();
-    const int alto = Pixeles(FilasLista(spec) * 195 + 30);
-    int ancho = AnchoLista(spec) < 0 ? r.width() + 1 : Pixeles(AnchoLista(spec));
+    const int alto = Pixeles(FilasLista(desc) * 195 + 30);
+    int ancho = AnchoLista(desc) < 0 ? r.width() + 1 : Pixeles(AnchoLista(desc));
     int izquierda = r.left();
-    if (AnchoLista(spec) >= 0 && izquierda + ancho >= v->width())
+    if (AnchoLista(desc) >= 0 && izquierda + ancho >= v->width())
         izquierda = r.left() + r.width() - ancho + 1;
     lista->setGeometry(izquierda, r.bottom() + 1 + 1, ancho, alto);
-    lista->addItems(TextosLista(spec));
+    lista->addItems(TextosLista(desc));
     const int i = IndiceEnLista(lista, caja->text());
     lista->setCurrentRow(i < 0 ? 0 : i);
     v->campoLista = indice;
@@ -157,6 +161,15 @@ bool TeclaLista(VentanaMnt *v, int tecla, Qt::KeyboardModifiers mods)
         return true;
     }
     return false;
+}
+
+void PonerValoresCampos(VentanaMnt *v, const QList<ValorCampo> &valores)
+{
+    for (const ValorCampo &c : valores)
+        if (QLineEdit *caja = v->Cmp(c.campo)) {
+            caja->setText(c.valor);
+            v->marcaCambios = QStringLiteral("*");
+        }
 }
 
 void MostrarCalculadora()

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <Qt>
 #include <QString>
+#include <Qt>
+
+#include "records/ListaReferencia.h"
 
 class QLineEdit;
 class QListWidget;
@@ -30,5 +32,9 @@ void AceptarLista(VentanaMnt *v);
 // Intro acepta, Esc vuelve a la caja sin cambiarla; las demás son de la lista.
 // Cierto si la tecla se consume.
 bool TeclaLista(VentanaMnt *v, int tecla, Qt::KeyboardModifiers mods);
+// Pone en las cajas de la ventana los valores que responde un selector de
+// referencias (los municipios, con AsignarMunicipio de su etiqueta); marca
+// cambios si escribe alguno.
+void PonerValoresCampos(VentanaMnt *v, const QList<ValorCampo> &valores);
 // La calculadora, modal; su resultado no va a ningún sitio.
 void MostrarCalculadora();

@@ -1,16 +1,17 @@
 #include "records/ui/OperacionesMnt.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "core/BasesDatos.h"
 #include "core/ControlCampos.h"
 #include "core/Dialogos.h"
+#include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
 #include "core/storage/Collation.h"
 #include "core/storage/StorageError.h"
-#include "core/RelojArena.h"
 #include "records/OperacionesRegistro.h"
 #include "records/ValidacionPantalla.h"
 #include "records/ui/BrwMnt.h"
@@ -18,7 +19,8 @@
 #include "records/ui/VentanaComun.h"
 #include "records/ui/VentanaMnt.h"
 
-namespace {
+namespace
+{
 
 const QString kModulo = QStringLiteral("Rutinas de Mantenimiento");
 
@@ -64,26 +66,9 @@ bool Paso(const QString &rutina, const QString &fichero, const std::function<voi
     }
 }
 
-bool HayFilas(const Recordset &rs) { return rs.isOpen() && rs.recordCount() > 0; }
-
-// Los valores de una fila nueva de cada ventana relacionada.
-QList<QPair<QString, QVariant>> ValoresNuevos(const QString &ventana)
+bool HayFilas(const Recordset &rs)
 {
-    if (ventana == QLatin1String("Representantes"))
-        return {{QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
-                {QStringLiteral("Clase"), QStringLiteral("2-Representante")},
-                {QStringLiteral("Representante"), QStringLiteral("No")},
-                {QStringLiteral("ParticipacionB1"), QStringLiteral("No")},
-                {QStringLiteral("ParticipacionB2"), QStringLiteral("No")}};
-    if (ventana == QLatin1String("TipoRenta210"))
-        return {{QStringLiteral("TipoRenta"), QStringLiteral("210 I")},
-                {QStringLiteral("Clase"), QStringLiteral("02-Rentas imputadas de inmuebles urbanos y/o rústicos")},
-                {QStringLiteral("Periodo"), QStringLiteral("0A")},
-                {QStringLiteral("Agrupacion"), QStringLiteral("No")},
-                {QStringLiteral("TipoVia"), QStringLiteral("CALLE")},
-                {QStringLiteral("TipoGravamen"), 24},
-                {QStringLiteral("Revisado"), QStringLiteral("No")}};
-    return {};
+    return rs.isOpen() && rs.recordCount() > 0;
 }
 
 bool IgualJet(const QVariant &a, const QString &b)
@@ -178,6 +163,12 @@ int RegGrabar(VentanaMnt *v)
             return 0;
         }
     }
+    if (EsVentanaContribuyente(v))
+        for (int i = 1; i <= 5; ++i)
+            if (QCheckBox *ch = v->ChInterviene(i);
+                ch &&
+                !Paso(rutina, tabla, [&] { rs.setValue(QStringLiteral("Apl%1").arg(i), ch->isChecked() ? 1 : 0); }))
+                return deshacer();
     if (!Paso(rutina, tabla, [&] {
             IniCampos(rs);
             rs.update();
@@ -201,9 +192,7 @@ int RegNuevoD(VentanaMnt *v, const QString &codigoPropietario)
         try {
             rs.setValue(QStringLiteral("Codigo"), codigoPropietario);
             IniCampos(rs);
-            for (const auto &[columna, valor] : ValoresNuevos(v->nombre()))
-                if (rs.fieldIndex(columna) >= 0)
-                    rs.setValue(columna, valor);
+            PonerValores(rs, ValoresNuevoRegistro(v->nombre()));
             rs.update();
         } catch (...) {
             if (rs.editMode() != EditMode::None)
@@ -258,20 +247,34 @@ void RegSituar(int como, Recordset &rs, const QString &tipo)
 {
     try {
         switch (como) {
-        case 0: rs.moveFirst(); break;
+        case 0:
+            rs.moveFirst();
+            break;
         case 1:
             rs.movePrevious();
             if (rs.bof() && rs.recordCount() > 0)
                 rs.moveFirst();
             break;
-        case 2: RegBuscar(rs, tipo); break;
+        case 2:
+            RegBuscar(rs, tipo);
+            break;
         case 3:
-            rs.moveNext();
+            try {
+                rs.moveNext();
+            } catch (const ErrorVelmora &e) {
+                // Tras borrar la última fila el siguiente es el final, como en cualquier otra.
+                if (e.numero() != JetError::NoCurrentRecord)
+                    throw;
+                rs.moveLast();
+            }
             if (rs.eof() && rs.recordCount() > 0)
                 rs.moveLast();
             break;
-        case 4: rs.moveLast(); break;
-        default: break;
+        case 4:
+            rs.moveLast();
+            break;
+        default:
+            break;
         }
     } catch (const ErrorVelmora &e) {
         TratarError(kModulo, QStringLiteral("RegSituar()"), e);
@@ -337,7 +340,9 @@ void RegOpcion(VentanaMnt *v, int opcion, const QString &codigoPropietario)
         if (RegGrabar(v) == -1)
             MostrarActualizando(v);
         break;
-    case 3: RegNuevoD(v, codigoPropietario); break;
+    case 3:
+        RegNuevoD(v, codigoPropietario);
+        break;
     case 4:
         if (RegGrabar(v) != 0)
             RegListar(v, codigoPropietario, v->LbCod() ? v->LbCod()->text() : QString());
@@ -346,7 +351,8 @@ void RegOpcion(VentanaMnt *v, int opcion, const QString &codigoPropietario)
         if (RegGrabar(v) != 0)
             VolverEntradaDatos(v);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -361,9 +367,12 @@ int RegSalir(VentanaMnt *v)
     m.icono = Icono::Pregunta;
     m.botones = Botones::SiNoCancelar;
     switch (dialogos().mensaje(m)) {
-    case Respuesta::Si: return RegGrabar(v) == -1 ? 0 : -1;
-    case Respuesta::No: return 0;
-    default: return -1;
+    case Respuesta::Si:
+        return RegGrabar(v) == -1 ? 0 : -1;
+    case Respuesta::No:
+        return 0;
+    default:
+        return -1;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-#include <Qt>
 #include <QString>
+#include <Qt>
+#include <functional>
 
 class VentanaMnt;
 class Recordset;

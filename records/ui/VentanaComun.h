@@ -25,5 +25,11 @@ inline const ColoresMnt &Colores()
 
 // Las ventanas se colocan en twips: 15 por píxel de pantalla.
 inline constexpr int kTwipsPorPixel = 15;
-inline int TwipsAPixeles(int twips) { return twips / kTwipsPorPixel; }
-inline int PixelesATwips(int pixeles) { return pixeles * kTwipsPorPixel; }
+inline int TwipsAPixeles(int twips)
+{
+    return twips / kTwipsPorPixel;
+}
+inline int PixelesATwips(int pixeles)
+{
+    return pixeles * kTwipsPorPixel;
+}

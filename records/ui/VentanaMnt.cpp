@@ -1,6 +1,7 @@
 #include "records/ui/VentanaMnt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,6 +94,16 @@ QLineEdit *VentanaMnt::crearCmp(int indice)
     return m_cmp[indice];
 }
 
+void VentanaMnt::crearChInterviene()
+{
+    static const char *aplicaciones[] = {"Tor", "Wim", "Bex", "Kel", ""};
+    for (int i = 0; i < 5; ++i)
+        if (!m_chInterviene[i]) {
+            m_chInterviene[i] = new QCheckBox(QString::fromLatin1(aplicaciones[i]), this);
+            m_chInterviene[i]->setObjectName(QStringLiteral("ChInterviene%1").arg(i + 1));
+        }
+}
+
 QLabel *VentanaMnt::crearLbCodigo()
 {
     if (!m_lbCodigo) {
@@ -104,8 +115,8 @@ QLabel *VentanaMnt::crearLbCodigo()
 
 void VentanaMnt::crearOpciones(const QList<int> &opciones, bool movimientos, int pestanas)
 {
-    static const char *textosOp[] = {"Salir", "Eliminar", "Grabar", "Nuevo", "Listar",
-                                     "Nota", "Grabar y volver", "Exportar", ""};
+    static const char *textosOp[] = {"Salir", "Eliminar",        "Grabar",   "Nuevo", "Listar",
+                                     "Nota",  "Grabar y volver", "Exportar", ""};
     static const char *textosMov[] = {"Primero", "Anterior", "Buscar", "Siguiente", "Último"};
     for (int i : opciones) {
         if (i < 0 || i >= 9 || m_lbOp[i])
@@ -162,8 +173,12 @@ bool VentanaMnt::eventFilter(QObject *objeto, QEvent *e)
     if (i < 0)
         return QDialog::eventFilter(objeto, e);
     switch (e->type()) {
-    case QEvent::FocusIn: CampoGotFocus(this, i); break;
-    case QEvent::FocusOut: CampoLostFocus(this, i); break;
+    case QEvent::FocusIn:
+        CampoGotFocus(this, i);
+        break;
+    case QEvent::FocusOut:
+        CampoLostFocus(this, i);
+        break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(e);
         // Como la vista previa de teclas de la ventana: los atajos antes que la caja.
@@ -173,7 +188,8 @@ bool VentanaMnt::eventFilter(QObject *objeto, QEvent *e)
             return true;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(objeto, e);
 }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <array>
-#include <functional>
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <array>
+#include <functional>
 
 #include "core/storage/Database.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
 // Una etiqueta que se pulsa (las opciones, los movimientos y las pestañas).
-class EtiquetaMnt final : public QLabel {
+class EtiquetaMnt final : public QLabel
+{
 public:
     using QLabel::QLabel;
     std::function<void()> alPulsar;
@@ -30,7 +32,8 @@ protected:
 //
 // Tag, Parametros y las dos etapas (carga y primera activación) se llevan
 // aquí mismo hasta que pasen a la clase base de todas las ventanas.
-class VentanaMnt : public QDialog {
+class VentanaMnt : public QDialog
+{
 public:
     explicit VentanaMnt(const QString &nombre, QWidget *padre = nullptr);
     ~VentanaMnt() override;
@@ -59,6 +62,9 @@ public:
     EtiquetaMnt *LbOp(int i) const { return i >= 0 && i < 9 ? m_lbOp[i] : nullptr; }
     EtiquetaMnt *LbMov(int i) const { return i >= 0 && i < 5 ? m_lbMov[i] : nullptr; }
     EtiquetaMnt *LbMnt(int i) const { return i >= 0 && i < 3 ? m_lbMnt[i] : nullptr; }
+    // Las casillas de las aplicaciones Apl1 a Apl5 (1 a 5) de las ventanas de contribuyentes.
+    QCheckBox *ChInterviene(int i) const { return i >= 1 && i <= 5 ? m_chInterviene[i - 1] : nullptr; }
+    void crearChInterviene();
     // Crea las etiquetas de opciones y movimientos indicadas (y las pestañas).
     void crearOpciones(const QList<int> &opciones, bool movimientos, int pestanas = 0);
 
@@ -114,4 +120,5 @@ private:
     std::array<EtiquetaMnt *, 9> m_lbOp{};
     std::array<EtiquetaMnt *, 5> m_lbMov{};
     std::array<EtiquetaMnt *, 3> m_lbMnt{};
+    std::array<QCheckBox *, 5> m_chInterviene{};
 };

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/storage/JetSql.h"
 #include "records/DefinicionesCampos.h"
 #include "records/OperacionesRegistro.h"
 #include "records/ui/CamposMnt.h"
@@ -23,8 +22,8 @@ void VentanaSubficha::abrirRegistros(const Database &base, const QString &codigo
 {
     db = base;
     codigoPropietario = codigo;
-    rs = db.openRecordset(QStringLiteral("SELECT * FROM ") + quoteIdentifier(TablaDeFormulario(nombre())) +
-                              QStringLiteral(" WHERE Codigo = ?"),
+    rs = db.openRecordset(QStringLiteral("SELECT * FROM [") + TablaDeFormulario(nombre()) +
+                              QStringLiteral("] WHERE Codigo = ?"),
                           RecordsetType::Dynaset, {codigo});
 }
 

@@ -6,7 +6,8 @@
 // "TipoRenta210"...): las cajas de su tabla de campos, las opciones salir,
 // eliminar, grabar, nuevo y listar y los cinco movimientos, llevados por las
 // operaciones comunes. Sus filas son las del dueño en la tabla de la ventana.
-class VentanaSubficha : public VentanaMnt {
+class VentanaSubficha : public VentanaMnt
+{
 public:
     // `modo` de PresentarPantallaMnt ("E" o "R").
     VentanaSubficha(const QString &nombre, const QString &modo, QWidget *padre = nullptr);

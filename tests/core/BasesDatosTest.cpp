@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
 
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/OperacionesBD.h"
 #include "core/storage/SchemaScript.h"
 #include "core/storage/StorageError.h"
 
@@ -73,6 +77,59 @@ TEST_F(BasesDatosTest, CarpetaVaciaRecibeLasDosBasesConContrasena)
     EXPECT_TRUE(ExisteCodigo(QStringLiteral("peña")));
 }
 
+TEST_F(BasesDatosTest, SinPoderGuardarLaContrasenaNoSeCreaNada)
+{
+    const QString ini = RutaIni(Estado().FicheroIni);
+    struct Caso {
+        const char *nombre;
+        std::function<void()> preparar;
+    };
+    const Caso casos[] = {
+        {"fichero con bytes nulos",
+         [&] {
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("[General]\r\n\0\0", 13));
+         }},
+        {"una carpeta en su lugar", [&] { ASSERT_TRUE(QDir().mkpath(ini)); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(ini);
+        QDir(ini).removeRecursively();
+        QDir(m_dir.ruta("datos")).removeRecursively();
+        QDir().mkpath(QFileInfo(ini).absolutePath());
+        c.preparar();
+        EXPECT_THROW(ContrasenaBasesDatos(true), ErrorVelmora);
+        GuionInstalado guion;
+        EXPECT_FALSE(CrearPathDatos(m_dir.ruta("datos/")));
+        EXPECT_FALSE(QFile::exists(m_dir.ruta("datos/GEN26.MDB")));
+        EXPECT_FALSE(QFile::exists(m_dir.ruta("datos/KEL26.MDB")));
+        ASSERT_EQ(guion->mensajes().size(), 1u);
+        EXPECT_TRUE(guion->mensajes()[0].texto.contains(ini)) << guion->mensajes()[0].texto.toStdString();
+    }
+}
+
+TEST_F(BasesDatosTest, BaseDelAnoPasadoEnUsoSeAvisaYNoSeCopia)
+{
+    const QString clave = ContrasenaBasesDatos(true);
+    QDir().mkpath(m_dir.ruta("datos"));
+    Database::exportCopy(m_dir.ruta("prog/2026/_GEN26.MDB"), QString(), m_dir.ruta("datos/GEN25.MDB"), clave);
+    // Otra aplicación la dejó a medio escribir: no se copia hasta que se cierre.
+    QFile diario(m_dir.ruta("datos/GEN25.MDB-journal"));
+    ASSERT_TRUE(diario.open(QIODevice::WriteOnly));
+    diario.write(QByteArray(512, '\1'));
+    diario.close();
+    GuionInstalado guion;
+    EXPECT_FALSE(CrearPathDatos(m_dir.ruta("datos/")));
+    EXPECT_FALSE(QFile::exists(m_dir.ruta("datos/GEN26.MDB")));
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_EQ(guion->mensajes()[0].texto, QStringLiteral("Se está ejecutando alguna aplicación de Zov de ejercicios "
+                                                         "anteriores.\r\nCierre todos los aplicativos y repita la esta "
+                                                         "operación.\r\n\r\nGEN26.MDB"));
+    EXPECT_EQ(guion->mensajes()[0].icono, Icono::Aviso);
+}
+
 TEST_F(BasesDatosTest, SeTraeLaBaseGeneralDelAnoPasado)
 {
     const QString clave = ContrasenaBasesDatos(true);
@@ -133,6 +190,29 @@ TEST_F(BasesDatosTest, BaseDeTrabajoSeRehaceYSuVinculoSigueALaCarpeta)
     m_dir.escribir("tmp/ZovTemp4.Mdb", QByteArray(5000, '#'));
     ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
     EXPECT_TRUE(ExisteTabla(BDTemporal(), QStringLiteral("Listados")));
+}
+
+TEST_F(BasesDatosTest, ReenlazarLeeElFicheroNuevoDelEjercicio)
+{
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    const QString ruta = m_dir.ruta("tmp/ZovTemp4.Mdb");
+    QDir().mkpath(m_dir.ruta("tmp"));
+    ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+    const QString pgc = QStringLiteral("SELECT Codigo FROM [Plan General Contable]");
+    ASSERT_EQ(BDTemporal().openRecordset(pgc).recordCount(), 0);
+
+    // Como tras una reparación: otro fichero se renombra sobre el del ejercicio.
+    const QString kel = m_dir.ruta("datos/KEL26.MDB");
+    const QString nuevo = m_dir.ruta("datos/nuevo.mdb");
+    Database::exportCopy(kel, ContrasenaBasesDatos(), nuevo, ContrasenaBasesDatos());
+    Database::open(nuevo, OpenOptions{ContrasenaBasesDatos()})
+        .execute(QStringLiteral("INSERT INTO [Plan General Contable] (Codigo, Cuenta) VALUES ('N', '1')"));
+    ASSERT_EQ(::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(kel).constData()), 0);
+
+    ASSERT_TRUE(ReenlazarBDTemp());
+    Recordset rs = BDTemporal().openRecordset(pgc);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("N"));
 }
 
 TEST(BasesDatos, BusquedasYRellenoDeNulos)

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "common/CarpetaTemporal.h"
+#include "core/BasesDatos.h"
 #include "core/CopiaSeguridad.h"
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
@@ -40,6 +42,12 @@ protected:
         return db.openRecordset(QStringLiteral("SELECT A FROM T")).value(0).toString();
     }
 
+    static QByteArray leerBytes(const QString &ruta)
+    {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     CarpetaTemporal m_dir;
     GuionInstalado m_guion;
 };
@@ -52,6 +60,7 @@ TEST_F(CopiaSeguridadTest, PrimerArranqueCopiaLoQueHayYDejaLaMarca)
     EXPECT_EQ(contenido(seg("Kel26.Mdb.Zov")), QStringLiteral("KEL26.MDB")); // encontrada sin mirar mayúsculas
     EXPECT_FALSE(QFile::exists(seg("Wim26.Mdb.Zov")));
     EXPECT_TRUE(m_guion->mensajes().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CopiaSeguridadTest, CuandoTocaSegunLaMarca)
@@ -96,6 +105,31 @@ TEST_F(CopiaSeguridadTest, CopiaFallidaSeDiceYNoDejaMarca)
     EXPECT_TRUE(m_guion->mensajes()[0].texto.startsWith(QStringLiteral("No se ha podido hacer la copia de seguridad de:\r\rGEN26.MDB")));
     EXPECT_FALSE(QFile::exists(seg("Seguridad.Zov")));
     EXPECT_EQ(contenido(seg("Kel26.Mdb.Zov")), QStringLiteral("nuevo"));
+    EXPECT_TRUE(QDir(seg()).entryList({QStringLiteral("*.tmp*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(CopiaSeguridadTest, CopiaDeUnaBaseDanadaNoSustituyeALaAnterior)
+{
+    GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QLatin1String(kClaveContrasena), QStringLiteral("k"));
+    CopiaSeguridadBD(kMiercoles);
+    ASSERT_TRUE(m_guion->mensajes().empty());
+    const QByteArray buena = leerBytes(seg("GEN26.MDB.Zov"));
+    {
+        // Una página de datos de la general deja de leerse.
+        QFile f(m_dir.ruta("datos/GEN26.MDB"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4096 + 200);
+        f.seek(4096 + 100);
+        f.write(QByteArray(64, '\x5a'));
+    }
+    fecharMarca(kLunes.addDays(-7));
+    CopiaSeguridadBD(kLunes);
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_TRUE(m_guion->mensajes()[0].texto.startsWith(QStringLiteral("No se ha podido hacer la copia de seguridad de:\r\rGEN26.MDB")))
+        << m_guion->mensajes()[0].texto.toStdString();
+    EXPECT_EQ(leerBytes(seg("GEN26.MDB.Zov")), buena);
+    EXPECT_EQ(contenido(seg("GEN26.MDB.Zov")), QStringLiteral("GEN26.MDB"));
+    EXPECT_FALSE(QFile::exists(seg("Seguridad.Zov")));
     EXPECT_TRUE(QDir(seg()).entryList({QStringLiteral("*.tmp*")}, QDir::Files).isEmpty());
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -13,6 +18,7 @@
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
+#include "core/ErrorVelmora.h"
 #include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/ui/FiltrosCampo.h"
@@ -122,6 +128,15 @@ TEST(RelojArena, PunteroNormalQuitaTodosYNoDescuadraLosDemas)
     }
     EXPECT_FALSE(HayRelojArena());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Un reloj puesto a mano, fuera de RelojArena, también se quita.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    {
+        RelojArena mas;
+        PunteroNormal();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(Ficheros, VisorSegunElTamano)
@@ -145,6 +160,67 @@ TEST(Ficheros, LeerYGrabarFicheroConservanCadaByte)
     QFile f(tmp.ruta(QStringLiteral("copia.dat")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), todos);
+}
+
+// Otro usuario ha ocupado la carpeta temporal común antes que el programa.
+TEST(Ficheros, DirectorioTemporalOcupadoPasaALaCacheDelUsuario)
+{
+    CarpetaTemporal tmp;
+    const QByteArray tmpdir = qgetenv("TMPDIR"), cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("TMPDIR", tmp.ruta(QStringLiteral("comun")).toUtf8());
+    qputenv("XDG_CACHE_HOME", tmp.ruta(QStringLiteral("cache")).toUtf8());
+    QDir().mkpath(tmp.ruta(QStringLiteral("comun")));
+    QDir().mkpath(tmp.ruta(QStringLiteral("ajena")));
+    const QString comun = tmp.ruta(QStringLiteral("comun/velmora-")) + QString::number(::getuid());
+    const QString privada = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/temporal");
+    const QByteArray c = QFile::encodeName(comun);
+    struct Caso {
+        const char *nombre;
+        std::function<bool()> ocupar; // false: no se puede preparar aquí
+    };
+    const Caso casos[] = {
+        {"enlace", [&] { return ::symlink(QFile::encodeName(tmp.ruta(QStringLiteral("ajena"))).constData(), c.constData()) == 0; }},
+        {"fichero",
+         [&] {
+             tmp.escribir(QStringLiteral("comun/velmora-") + QString::number(::getuid()), "x");
+             return true;
+         }},
+        {"de otro dueño", // sólo el administrador puede dar la carpeta a otro usuario
+         [&] { return ::mkdir(c.constData(), 0777) == 0 && ::chown(c.constData(), ::getuid() + 1, ::getgid()) == 0; }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ::unlink(c.constData());
+        ::rmdir(c.constData());
+        if (!caso.ocupar())
+            continue;
+        EXPECT_EQ(DirectorioTemporal(), privada + QLatin1Char('/'));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(privada).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::getuid());
+    }
+
+    // Sin ninguna de las dos, ninguna carpeta: se avisa y no se usa la de trabajo.
+    ::rmdir(QFile::encodeName(privada).constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.ruta(QStringLiteral("ajena"))).constData(),
+                        QFile::encodeName(privada).constData()), 0);
+    ::unlink(c.constData());
+    ::rmdir(c.constData());
+    tmp.escribir(QStringLiteral("comun/velmora-") + QString::number(::getuid()), "x");
+    EXPECT_EQ(DirectorioTemporal(), QString());
+    GuionInstalado g;
+    EXPECT_FALSE(HayDirectorioTemporal());
+    ASSERT_EQ(g->mensajes().size(), 1u);
+    EXPECT_TRUE(g->mensajes()[0].texto.contains(comun)) << g->mensajes()[0].texto.toStdString();
+    EXPECT_THROW(DirectorioTemporalOError(), ErrorVelmora);
+
+    qputenv("TMPDIR", tmpdir);
+    qputenv("XDG_CACHE_HOME", cache);
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    if (cache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST(Ficheros, CrearDirectorioQueYaExisteSinMensaje)

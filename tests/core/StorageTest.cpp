@@ -9,9 +9,14 @@
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
 #include "core/TratarError.h"
+#include "core/storage/Connection.h"
 #include "core/storage/Database.h"
 #include "core/storage/JetSql.h"
 #include "core/storage/StorageError.h"
+
+using storage_detail::canonicalPath;
+using storage_detail::Connection;
+using storage_detail::openConnections;
 
 namespace {
 
@@ -206,6 +211,32 @@ TEST(Storage, ValoresYMovimientos)
     Recordset grupos = db.openRecordset(QStringLiteral("SELECT Count(*) AS n FROM Contribuyentes"));
     grupos.findFirst(QStringLiteral("n = 2"));
     EXPECT_FALSE(grupos.noMatch());
+}
+
+TEST(Storage, ConsultaSimpleSeCambiaAunqueSuCampoSalgaAntesEnElTexto)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"), kClave);
+    TableDef t(QStringLiteral("T"));
+    t.appendField(QStringLiteral("E"), JetType::Text, 9);
+    t.appendField(QStringLiteral("L"), JetType::Text, 9);
+    db.createTable(t);
+    db.execute(QStringLiteral("INSERT INTO T (E, L) VALUES ('e', 'l')"));
+    // El nombre del campo aparece ya dentro de "SELECT".
+    const std::pair<const char *, const char *> casos[] = {
+        {"SELECT E FROM T", "E"},
+        {"select L from T where L = 'l'", "L"},
+        {"SELECT E, L FROM T ORDER BY L", "L"},
+    };
+    for (auto [sql, campo] : casos) {
+        SCOPED_TRACE(sql);
+        Recordset rs = db.openRecordset(QString::fromLatin1(sql));
+        ASSERT_EQ(rs.recordCount(), 1);
+        rs.edit();
+        rs.setValue(QLatin1String(campo), QStringLiteral("l"));
+        rs.update();
+        EXPECT_EQ(rs.value(QLatin1String(campo)).toString(), QStringLiteral("l"));
+    }
 }
 
 TEST(Storage, TraduccionJetSql)
@@ -497,6 +528,62 @@ TEST(Storage, RecordsetAbiertoNoBloqueaAOtroPuesto)
     Database::copyFileConsistent(dir.ruta("a.mdb"), dir.ruta("copia.mdb"));
     Database copia = Database::open(dir.ruta("copia.mdb"), OpenOptions{kClave});
     EXPECT_EQ(copia.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 4);
+}
+
+TEST(Storage, LaCopiaSigueViendoLaConexionAbiertaTrasOtraQueSeCierra)
+{
+    CarpetaTemporal dir;
+    Database db = baseConCodigos(dir.ruta("a.mdb"), {"A"});
+    const QString clave = canonicalPath(dir.ruta("a.mdb"));
+    const auto registrada = [&] { return openConnections().value(clave); };
+    ASSERT_NE(registrada(), nullptr);
+    Connection *propia = registrada();
+    struct Caso {
+        const char *nombre;
+        std::function<void()> otra;
+    };
+    const Caso casos[] = {
+        {"apertura fallida", [&] { EXPECT_EQ(numeroError([&] { Database::open(dir.ruta("a.mdb"), OpenOptions{QStringLiteral("otra")}); }), 3031); }},
+        {"otra conexión cerrada", [&] { Database::open(dir.ruta("a.mdb"), OpenOptions{kClave}).close(); }},
+        {"otra conexión soltada", [&] { Database otra = Database::open(dir.ruta("a.mdb"), OpenOptions{kClave, true}); }},
+    };
+    for (const Caso &c : casos) {
+        c.otra();
+        EXPECT_EQ(registrada(), propia) << c.nombre;
+    }
+    db.close();
+    EXPECT_EQ(registrada(), nullptr);
+}
+
+// Toda apertura directa con el motor (también la del mantenimiento) deja los
+// temporales de una base cifrada en memoria.
+TEST(Storage, AperturaDirectaConClaveSinTemporalesEnDisco)
+{
+    CarpetaTemporal dir;
+    baseConCodigos(dir.ruta("cifrada.mdb"), {"A"}).close();
+    baseConCodigos(dir.ruta("clara.mdb"), {"A"}, QString()).close();
+    const struct {
+        const char *fichero;
+        QString clave;
+        int almacen; // PRAGMA temp_store: 2 memoria, 0 el de la compilación
+    } casos[] = {{"cifrada.mdb", kClave, 2}, {"clara.mdb", QString(), 0}};
+    for (const auto &c : casos) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(storage_detail::openEngine(dir.ruta(QLatin1String(c.fichero)), c.clave, SQLITE_OPEN_READONLY, &db),
+                  SQLITE_OK)
+            << c.fichero;
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA temp_store", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), c.almacen) << c.fichero;
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+    }
+    // Una clave que no abre el fichero se dice al abrir.
+    sqlite3 *db = nullptr;
+    EXPECT_NE(storage_detail::openEngine(dir.ruta("cifrada.mdb"), QStringLiteral("otra"), SQLITE_OPEN_READONLY, &db),
+              SQLITE_OK);
+    sqlite3_close_v2(db);
 }
 
 TEST(Storage, GrabacionInterrumpidaDejaLaBaseComoEstaba)

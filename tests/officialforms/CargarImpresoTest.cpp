@@ -3,7 +3,8 @@
 #include "core/DialogosGuion.h"
 #include "officialforms/support/FormularioPrueba.h"
 
-namespace {
+namespace
+{
 
 TEST(CargarImpreso, UnModeloPeriodicoSinDisenoDelPeriodoUsaElDiseno1)
 {
@@ -89,7 +90,7 @@ TEST(CargarImpreso, UnImpresoNuncaGrabadoTomaLosValoresPorDefecto)
     f.contribuyente(QStringLiteral("Numero"), QStringLiteral("12"));
     f.campo(1, 1, "A", QStringLiteral("C=Nif"));
     f.campo(1, 2, "N", QStringLiteral("C=Numero"));
-    f.campo(1, 3, "N", QStringLiteral("C=Nif"));            // no numérico: 0
+    f.campo(1, 3, "N", QStringLiteral("C=Nif")); // no numérico: 0
     f.campo(1, 4, "N", QStringLiteral("F=+01002"));
     f.campo(1, 5, "A", QStringLiteral("E=050,01001,01001")); // sólo E=000 se evalúa al cargar
     f.campo(1, 6, "A", QStringLiteral("E=000,01001"));
@@ -162,7 +163,8 @@ TEST(CargarImpreso, LaEscalaDelModeloSeCargaYLaUsaLa004)
 TEST(CargarImpreso, E000DeVeinticincoCaracteresLlevaLaSegundaLineaAlHuecoSiguiente)
 {
     FormularioPrueba f;
-    f.contribuyente(QStringLiteral("Apellido1"), QStringLiteral("Construcciones y Reformas Integrales del Levante Mediterráneo, S.L."));
+    f.contribuyente(QStringLiteral("Apellido1"),
+                    QStringLiteral("Construcciones y Reformas Integrales del Levante Mediterráneo, S.L."));
     f.campo(1, 1, "A", QStringLiteral("C=Apellido1"), 100);
     f.campo(1, 2, "A", QStringLiteral("E=000,01001"), 25);
     f.campo(1, 3, "A");
@@ -170,12 +172,14 @@ TEST(CargarImpreso, E000DeVeinticincoCaracteresLlevaLaSegundaLineaAlHuecoSiguien
     const QString l1 = f.c(1, 2).ValorAlfa, l2 = f.c(1, 3).ValorAlfa;
     EXPECT_TRUE(l1.endsWith(QLatin1Char(' ')));
     EXPECT_FALSE(l2.isEmpty());
-    EXPECT_EQ((l1 + l2).simplified(), QStringLiteral("Construcciones y Reformas Integrales del Levante Mediterráneo S.L."));
+    EXPECT_EQ((l1 + l2).simplified(),
+              QStringLiteral("Construcciones y Reformas Integrales del Levante Mediterráneo S.L."));
 }
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(CargarImpreso, MasDe801FormulasOUnaAyudaQueRemiteAUnCampoSinAyuda)
 {
@@ -198,7 +202,8 @@ TEST(CargarImpreso, MasDe801FormulasOUnaAyudaQueRemiteAUnCampoSinAyuda)
 }
 
 // Una fuente cuya tabla de posiciones está bloqueada la primera vez.
-class FuenteBloqueada : public FuenteImpresoMemoria {
+class FuenteBloqueada : public FuenteImpresoMemoria
+{
 public:
     int fallos = 1;
     std::vector<FilaPosicion> posiciones(const QString &modelo, const QString &tipo) override

@@ -3,7 +3,8 @@
 #include "core/DialogosGuion.h"
 #include "officialforms/support/FormularioPrueba.h"
 
-namespace {
+namespace
+{
 
 struct CasoF {
     const char *formula;
@@ -12,7 +13,9 @@ struct CasoF {
     double esperado;
 };
 
-class FormulaAritmetica : public ::testing::TestWithParam<CasoF> {};
+class FormulaAritmetica : public ::testing::TestWithParam<CasoF>
+{
+};
 
 TEST_P(FormulaAritmetica, DaElValorDeLaTabla)
 {
@@ -33,10 +36,8 @@ TEST_P(FormulaAritmetica, DaElValorDeLaTabla)
 INSTANTIATE_TEST_SUITE_P(
     Terminos, FormulaAritmetica,
     ::testing::Values(CasoF{"F=+01010+01011", "N", 10.5, 0.004, 0, 10.50},
-                      CasoF{"F=+01010+01011", "D", 10.5, 0.004, 0, 10.504},
-                      CasoF{"F=N+01010-01011", "N", 10, 25, 0, 0},
-                      CasoF{"F=+01010-01011", "N", 10, 25, 0, -15},
-                      CasoF{"F=+01010%01011", "N", 200, 21, 0, 42},
+                      CasoF{"F=+01010+01011", "D", 10.5, 0.004, 0, 10.504}, CasoF{"F=N+01010-01011", "N", 10, 25, 0, 0},
+                      CasoF{"F=+01010-01011", "N", 10, 25, 0, -15}, CasoF{"F=+01010%01011", "N", 200, 21, 0, 42},
                       CasoF{"F=+01010#01011+01012", "N", 1, 100, 2, 3},
                       CasoF{"F=+01010+01011*01012", "N", 1, 2, 3, 9}, // sin precedencia
                       CasoF{"F=*01010+01011", "N", 5, 1, 0, 1},       // el primer "*" da 0
@@ -44,12 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoF{"F=+01010+0111", "N", 4, 0, 0, 4}, // término corto: hoja "01", campo "111" (no existe)
                       // Trampas del redondeo a céntimos: primero cuatro decimales
                       // (mitades al par) y luego céntimos (mitades lejos del cero).
-                      CasoF{"F=+01010", "N", 2.675, 0, 0, 2.68},
-                      CasoF{"F=+01010", "N", -2.675, 0, 0, -2.68},
-                      CasoF{"F=+01010", "N", 1.005, 0, 0, 1.01},
-                      CasoF{"F=+01010", "N", 0.00005, 0, 0, 0.0},
-                      CasoF{"F=+01010", "N", 0.00015, 0, 0, 0.0},
-                      CasoF{"F=+01010+01011", "N", 0.1, 0.2, 0, 0.3},
+                      CasoF{"F=+01010", "N", 2.675, 0, 0, 2.68}, CasoF{"F=+01010", "N", -2.675, 0, 0, -2.68},
+                      CasoF{"F=+01010", "N", 1.005, 0, 0, 1.01}, CasoF{"F=+01010", "N", 0.00005, 0, 0, 0.0},
+                      CasoF{"F=+01010", "N", 0.00015, 0, 0, 0.0}, CasoF{"F=+01010+01011", "N", 0.1, 0.2, 0, 0.3},
                       CasoF{"F=+01010%01011", "N", 33.33, 15, 0, 5.0}));
 
 struct CasoCondicion {
@@ -59,7 +57,9 @@ struct CasoCondicion {
     const char *esperado;
 };
 
-class MarcaCondicional : public ::testing::TestWithParam<CasoCondicion> {};
+class MarcaCondicional : public ::testing::TestWithParam<CasoCondicion>
+{
+};
 
 TEST_P(MarcaCondicional, LetraOBlanco)
 {
@@ -81,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCondicion{"X01050X", " a ", 0, "X"}, CasoCondicion{"X01050X", "", 0, " "},
                       CasoCondicion{"X01051P", "", 1, "X"}, CasoCondicion{"X01051P", "", 0, " "},
                       CasoCondicion{"X01051N", "", -1, "X"}, CasoCondicion{"X01051N", "", 1, " "},
-                      CasoCondicion{"X01051" "0", "", 0, "X"}, CasoCondicion{"X01051" "0", "", 2, " "},
+                      CasoCondicion{"X01051"
+                                    "0",
+                                    "", 0, "X"},
+                      CasoCondicion{"X01051"
+                                    "0",
+                                    "", 2, " "},
                       CasoCondicion{"X01051D", "", 2, "X"}, CasoCondicion{"X01051D", "", 0, " "},
                       CasoCondicion{"X01051Z", "", 2, " "}, // letra desconocida: nunca
                       CasoCondicion{"X01050B|01051P", "", 5, "X"}, CasoCondicion{"X01050B|01051P", "", 0, " "},
@@ -97,7 +102,9 @@ struct CasoPorcentaje {
     double esperado;
 };
 
-class Porcentaje : public ::testing::TestWithParam<CasoPorcentaje> {};
+class Porcentaje : public ::testing::TestWithParam<CasoPorcentaje>
+{
+};
 
 TEST_P(Porcentaje, EnCentimos)
 {
@@ -119,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Porcentaje,
                                            CasoPorcentaje{"D=%01060X0,10", -250, 0, -25},
                                            CasoPorcentaje{"D=%01060 C01061", 200, 21, 42},
                                            CasoPorcentaje{"D=%01060 0,21", 0.05, 0, 0.01}, // 0,0105 -> 0,01
-                                           CasoPorcentaje{"D=%01060 0,5", 0.05, 0, 0.03},   // 0,025 -> 0,03
+                                           CasoPorcentaje{"D=%01060 0,5", 0.05, 0, 0.03},  // 0,025 -> 0,03
                                            CasoPorcentaje{"D=%01060 C01061", 10.01, 50, 5.01}));
 
 TEST(Porcentaje, UnValorTecleadoEncimaSeRespeta)
@@ -145,8 +152,7 @@ TEST(TextoEjercicio, PorSelector)
     const struct {
         const char *formula;
         const char *esperado;
-    } casos[] = {{"D=E0", "2026"}, {"D=E1", "2 0 2 6"}, {"D=E3", "2   0   2   6"}, {"D=ES", "2026"},
-                 {"D=Es", "2026"}};
+    } casos[] = {{"D=E0", "2026"}, {"D=E1", "2 0 2 6"}, {"D=E3", "2   0   2   6"}, {"D=ES", "2026"}, {"D=Es", "2026"}};
     for (const auto &k : casos) {
         FormularioPrueba f;
         f.campo(1, 100, "A", QString::fromLatin1(k.formula));
@@ -313,7 +319,8 @@ TEST(Copias, LlevanElValorATodasLasCopiasExactas)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(ValorPorDefecto, ParaElEditorYLaInicializacion)
 {

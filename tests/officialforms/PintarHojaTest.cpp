@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 #include "officialforms/DividirTextoLineas.h"
 #include "officialforms/FormatearFecha.h"
 #include "officialforms/PintarHoja.h"
 
-namespace {
+namespace
+{
 
 CampoImpreso Campo(char tipo, double nume, const QString &alfa = QString())
 {
@@ -74,9 +75,9 @@ TEST(FormatearFecha, Digitos)
 {
     const struct {
         const char *entrada, *salida;
-    } casos[] = {{"101", "01-01"},       {"0503", "05-03"},       {"10125", "01-01-25"}, {"050326", "05-03-26"},
-                 {"5032026", "05-03-2026"}, {"05032026", "05-03-2026"}, {"12/5/25", "12/5/25"}, {"5", "5"},
-                 {"123456789", "123456789"}, {"ab12", "ab12"},        {"  0503  ", "05-03"}, {"", ""},
+    } casos[] = {{"101", "01-01"},           {"0503", "05-03"},          {"10125", "01-01-25"},  {"050326", "05-03-26"},
+                 {"5032026", "05-03-2026"},  {"05032026", "05-03-2026"}, {"12/5/25", "12/5/25"}, {"5", "5"},
+                 {"123456789", "123456789"}, {"ab12", "ab12"},           {"  0503  ", "05-03"},  {"", ""},
                  {"05.03", "05.03"}};
     for (const auto &k : casos)
         EXPECT_EQ(FormatearFecha(QString::fromLatin1(k.entrada)), QString::fromLatin1(k.salida)) << k.entrada;
@@ -85,7 +86,8 @@ TEST(FormatearFecha, Digitos)
 TEST(DividirTextoLineas, PartePorPalabras)
 {
     const MedidorTexto medir = [](const QString &t) { return t.size() * 100.0; }; // 40 caracteres caben
-    const QStringList r = DividirTextoLineas(medir, QStringLiteral("Construcciones   Hermanos, Pérez y Asociados del Norte, S.A."), 2000, 2);
+    const QStringList r = DividirTextoLineas(
+        medir, QStringLiteral("Construcciones   Hermanos, Pérez y Asociados del Norte, S.A."), 2000, 2);
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0], QStringLiteral("Construcciones "));
     EXPECT_EQ(r[1], QStringLiteral("Hermanos Pérez y Asociados del Norte S.A. "));
@@ -110,9 +112,18 @@ int Pixeles(const QImage &im, const QRect &zona, bool (*prueba)(QColor))
     return n;
 }
 
-bool Azul(QColor c) { return c.blue() > 150 && c.red() < 120 && c.green() < 120; }
-bool Rojo(QColor c) { return c.red() > 150 && c.blue() < 120 && c.green() < 120; }
-bool Negro(QColor c) { return c.red() < 50 && c.blue() < 50 && c.green() < 50; }
+bool Azul(QColor c)
+{
+    return c.blue() > 150 && c.red() < 120 && c.green() < 120;
+}
+bool Rojo(QColor c)
+{
+    return c.red() > 150 && c.blue() < 120 && c.green() < 120;
+}
+bool Negro(QColor c)
+{
+    return c.red() < 50 && c.blue() < 50 && c.green() < 50;
+}
 
 TEST(PintarHoja, ImporteNegativoEnRojoYAlineadoALaDerecha)
 {

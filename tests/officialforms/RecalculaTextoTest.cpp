@@ -3,7 +3,8 @@
 #include "core/DialogosGuion.h"
 #include "officialforms/support/FormularioPrueba.h"
 
-namespace {
+namespace
+{
 
 // Hoja 1: campos de texto 1 a 11, numéricos 21 a 23 y la función en el 100.
 struct CasoTexto {
@@ -13,7 +14,9 @@ struct CasoTexto {
     const char *esperado;
 };
 
-class FuncionTexto : public ::testing::TestWithParam<CasoTexto> {};
+class FuncionTexto : public ::testing::TestWithParam<CasoTexto>
+{
+};
 
 void Preparar(FormularioPrueba &f, const QString &formula)
 {
@@ -47,26 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"E=051,01001", {" 28001 "}, {}, "28"}, CasoTexto{"E=051,01001", {"2800"}, {}, ""},
         CasoTexto{"E=052,01001", {"x"}, {}, "TE"}, CasoTexto{"E=052,01001", {"  "}, {}, ""},
         CasoTexto{"E=054,01001,01002", {" ", "b"}, {}, "1"}, CasoTexto{"E=054,01001,01002", {" ", " "}, {}, ""},
-        CasoTexto{"E=055,01001,01002,01003,01004,01005,01006,01007,01008,01009,01010,Pyme", {}, {},
+        CasoTexto{"E=055,01001,01002,01003,01004,01005,01006,01007,01008,01009,01010,Pyme",
+                  {},
+                  {},
                   "000000000000E0000000000"},
         CasoTexto{"E=055,01001,01002,01003,01004,01005,01006,01007,01008,01009,01010,Pyme",
-                  {"a", "b", "", "d", "e", "", "g", "", "i"}, {}, "333001000001E0000010000"},
+                  {"a", "b", "", "d", "e", "", "g", "", "i"},
+                  {},
+                  "333001000001E0000010000"},
         CasoTexto{"E=055,01001,01002,01003,01004,01005,01006,01007,01008,01009,01010,Otra",
-                  {"a", "", "c", "", "", "f", "", "h", ""}, {}, "202000001000E0001000000"},
+                  {"a", "", "c", "", "", "f", "", "h", ""},
+                  {},
+                  "202000001000E0001000000"},
         CasoTexto{"E=056,01001,01021,01022,01023", {" ABCDE"}, {5, 12, 0}, "ABC051200"},
         CasoTexto{"E=057,01001,01002,01003", {"", "", "z"}, {}, "X"},
-        CasoTexto{"E=057,01001,01002,01003", {"", " ", ""}, {}, ""},
-        CasoTexto{"E=058,01001", {"1xx"}, {}, "X"}, CasoTexto{"E=058,01001", {"si"}, {}, "X"},
-        CasoTexto{"E=058,01001", {"No"}, {}, ""},
+        CasoTexto{"E=057,01001,01002,01003", {"", " ", ""}, {}, ""}, CasoTexto{"E=058,01001", {"1xx"}, {}, "X"},
+        CasoTexto{"E=058,01001", {"si"}, {}, "X"}, CasoTexto{"E=058,01001", {"No"}, {}, ""},
         CasoTexto{"E=060,01021,01022,01023", {}, {123, 5, 7}, "123.05.07"},
         CasoTexto{"E=060,01021,01022,01023", {}, {12345, 10, 11}, "123.10.11"},
-        CasoTexto{"E=060,01021,01022,01023", {}, {123, 5, 0}, ""},
-        CasoTexto{"E=061", {}, {}, "2025"}, CasoTexto{"E=062", {}, {}, "2024"}, CasoTexto{"E=063", {}, {}, "2023"},
+        CasoTexto{"E=060,01021,01022,01023", {}, {123, 5, 0}, ""}, CasoTexto{"E=061", {}, {}, "2025"},
+        CasoTexto{"E=062", {}, {}, "2024"}, CasoTexto{"E=063", {}, {}, "2023"},
         CasoTexto{"E=079,01021", {}, {1}, "Domicilia pago"}, CasoTexto{"E=079,01021", {}, {0}, ""},
-        CasoTexto{"E=999,01001,01021,01022", {""}, {0, 5}, ""},
-        CasoTexto{"E=999,01001,01021,01022", {""}, {0, 0}, "X"},
-        CasoTexto{"E=999,01001,01021,01022", {"a"}, {1, 5}, "X"},
-        CasoTexto{"E=001,01001", {"a"}, {}, ""}));
+        CasoTexto{"E=999,01001,01021,01022", {""}, {0, 5}, ""}, CasoTexto{"E=999,01001,01021,01022", {""}, {0, 0}, "X"},
+        CasoTexto{"E=999,01001,01021,01022", {"a"}, {1, 5}, "X"}, CasoTexto{"E=001,01001", {"a"}, {}, ""}));
 
 TEST(FuncionTexto, FormaDePagoSegunDevolucion)
 {
@@ -88,7 +94,8 @@ TEST(FuncionTexto, FormaDePagoSegunDevolucion)
     }
 }
 
-class CuentaBancaria : public ::testing::Test {
+class CuentaBancaria : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 #include "core/DialogosGuion.h"
 #include "officialforms/PintarHoja.h"
 #include "officialforms/support/FormularioPrueba.h"
 
-namespace {
+namespace
+{
 
 TEST(RecalcularModelo, LaSegundaPasadaArreglaLasReferenciasHaciaDelante)
 {
@@ -90,9 +91,9 @@ TEST(RecalcularModelo, UnaHojaFueraDelImpresoSeInformaUnaSolaVezPorCampo)
     f.c(1, 2).ValorNume = 5;
     for (int tecla = 0; tecla < 3; ++tecla)
         f.impreso->CambioDelEditor(1, 0, QString::number(tecla + 10));
-    EXPECT_DOUBLE_EQ(f.c(1, 2).ValorNume, 0);                    // ICalcularFormula da 0
+    EXPECT_DOUBLE_EQ(f.c(1, 2).ValorNume, 0);                      // ICalcularFormula da 0
     EXPECT_EQ(f.c(1, 3).ValorAlfa, QStringLiteral("como estaba")); // el campo queda como estaba
-    EXPECT_DOUBLE_EQ(f.c(2, 1).ValorNume, 12);                    // el recorrido sigue
+    EXPECT_DOUBLE_EQ(f.c(2, 1).ValorNume, 12);                     // el recorrido sigue
     const auto m = g->mensajes();
     ASSERT_EQ(m.size(), 2u);
     EXPECT_TRUE(m[0].texto.contains(QStringLiteral("ICalcularFormula")));

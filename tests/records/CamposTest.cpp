@@ -8,11 +8,13 @@
 #include "records/DefinicionCampo.h"
 #include "records/DefinicionesCampos.h"
 #include "records/ListaValores.h"
+#include "records/OperacionesRegistro.h"
 #include "records/TransferenciaCampo.h"
 
-namespace {
+namespace
+{
 
-QString Spec(const char *lista, int filas)
+QString Lista(const char *lista, int filas)
 {
     return QStringLiteral("****") + QString::number(filas).rightJustified(2, QLatin1Char('0')) +
            ListaValores(QLatin1String(lista));
@@ -20,30 +22,33 @@ QString Spec(const char *lista, int filas)
 
 TEST(DefinicionCampo, LongitudMaximaPorLetra)
 {
-    const struct { const char *formato; std::optional<int> largo; } casos[] = {
-        {"D1102", 14}, {"D0202", 5}, {"D0302", 6}, {"S1102", 14}, {"n04  ", 4}, {"N09  ", 9},
-        {"F10  ", 10}, {"A40  ", 40}, {"M20  ", 0}, {"LA2  ", 0},  {"X05  ", std::nullopt},
+    const struct {
+        const char *formato;
+        std::optional<int> largo;
+    } casos[] = {
+        {"D1102", 14}, {"D0202", 5}, {"D0302", 6}, {"S1102", 14},           {"n04  ", 4}, {"N09  ", 9}, {"F10  ", 10},
+        {"A40  ", 40}, {"M20  ", 0}, {"LA2  ", 0}, {"X05  ", std::nullopt},
     };
     for (const auto &c : casos)
         EXPECT_EQ(LongitudMaxima(QLatin1String(c.formato)), c.largo) << c.formato;
 }
 
-TEST(DefinicionCampo, EspecificacionDeLista)
+TEST(DefinicionCampo, DescripcionDeLista)
 {
-    const QString tipoEjer = Spec("TIPOEJER", 3);
+    const QString tipoEjer = Lista("TIPOEJER", 3);
     EXPECT_TRUE(TieneLista(tipoEjer));
     EXPECT_FALSE(TieneLista(kSinLista));
     EXPECT_EQ(FilasLista(tipoEjer), 3);
     EXPECT_EQ(AnchoLista(tipoEjer), -1);
     EXPECT_EQ(AnchoLista(QStringLiteral("300002a|b")), 3000);
-    EXPECT_EQ(TextosLista(tipoEjer),
-              (QStringList{QStringLiteral("Año natural"), QStringLiteral("No año natural"),
-                           QStringLiteral("Inferior a 12 meses")}));
+    EXPECT_EQ(TextosLista(tipoEjer), (QStringList{QStringLiteral("Año natural"), QStringLiteral("No año natural"),
+                                                  QStringLiteral("Inferior a 12 meses")}));
     EXPECT_EQ(TextoDeValor(tipoEjer, QStringLiteral("3-Inferior a 2 meses")), QStringLiteral("Inferior a 12 meses"));
     EXPECT_EQ(ValorDeTexto(tipoEjer, QStringLiteral("Inferior a 12 meses")), QStringLiteral("3-Inferior a 2 meses"));
     EXPECT_EQ(TextoDeValor(tipoEjer, QStringLiteral("9-Otro")), QString());
     EXPECT_EQ(ValorDeTexto(tipoEjer, QStringLiteral("Otro")), QString());
     EXPECT_EQ(ListaDeTag(QStringLiteral("LA1  ") + tipoEjer), tipoEjer);
+    EXPECT_EQ(ExpresionMid(QStringLiteral("Clase"), 1), QStringLiteral(",mid([Clase],3) as vClase"));
 }
 
 TEST(ListaValores, CatalogoExacto)
@@ -52,29 +57,28 @@ TEST(ListaValores, CatalogoExacto)
     EXPECT_EQ(ListaValores(QStringLiteral("sino")), QStringLiteral("No|No|Sí|Sí"));
     EXPECT_EQ(ListaValores(QStringLiteral("Moneda")), QStringLiteral("Pesetas|P|Euros|E"));
     // El primer texto de DEVOLUCION es un blanco y se guarda ".".
-    EXPECT_EQ(ValorDeTexto(Spec("DEVOLUCION", 3), QStringLiteral(" ")), QStringLiteral("."));
-    EXPECT_EQ(ValorDeTexto(Spec("CLASEREPRE", 4), QStringLiteral("Otras participaciones")),
+    EXPECT_EQ(ValorDeTexto(Lista("DEVOLUCION", 3), QStringLiteral(" ")), QStringLiteral("."));
+    EXPECT_EQ(ValorDeTexto(Lista("CLASEREPRE", 4), QStringLiteral("Otras participaciones")),
               QStringLiteral("3-participaciones"));
     // GRAVAMENSOC lleva el 06 antes que el 05.
-    const QStringList gravamen = TextosLista(Spec("GRAVAMENSOC", 7));
+    const QStringList gravamen = TextosLista(Lista("GRAVAMENSOC", 7));
     ASSERT_EQ(gravamen.size(), 7);
     EXPECT_EQ(gravamen.at(4), QStringLiteral("Creación empleo"));
     EXPECT_EQ(gravamen.at(5), QStringLiteral("Resto entidades"));
     // Las divisas y las clases se guardan como se muestran.
-    const QString divisas = Spec("DIVISA_NR", 10);
+    const QString divisas = Lista("DIVISA_NR", 10);
     const QStringList textos = TextosLista(divisas);
     ASSERT_EQ(textos.size(), 13);
     for (const QString &t : textos)
         EXPECT_EQ(ValorDeTexto(divisas, t), t);
     EXPECT_TRUE(textos.contains(QStringLiteral("554-Dólar neozelandés")));
     EXPECT_EQ(textos.last(), QStringLiteral("999-Otras monedas"));
-    const QStringList clases = TextosLista(Spec("CLASE210", 28));
+    const QStringList clases = TextosLista(Lista("CLASE210", 28));
     ASSERT_EQ(clases.size(), 33);
     EXPECT_FALSE(clases.join(QLatin1Char('|')).contains(QStringLiteral("|31-")));
     EXPECT_EQ(clases.at(30), QStringLiteral("32-Solicitud devolución Propiedad Intelectual"));
-    EXPECT_EQ(TextosLista(Spec("TIPORENTA", 4)),
-              (QStringList{QStringLiteral("210 I"), QStringLiteral("210 R"), QStringLiteral("210 G"),
-                           QStringLiteral("210 H")}));
+    EXPECT_EQ(TextosLista(Lista("TIPORENTA", 4)), (QStringList{QStringLiteral("210 I"), QStringLiteral("210 R"),
+                                                               QStringLiteral("210 G"), QStringLiteral("210 H")}));
     EXPECT_TRUE(guion->mensajes().empty());
 
     EXPECT_EQ(ListaValores(QStringLiteral("colores")), QString());
@@ -85,8 +89,12 @@ TEST(ListaValores, CatalogoExacto)
 
 TEST(TransferenciaCampo, CargaDeValores)
 {
-    const QString tipoEjer = QStringLiteral("LA1  ") + Spec("TIPOEJER", 3);
-    const struct { QString tag; QVariant valor; std::optional<QString> texto; } casos[] = {
+    const QString tipoEjer = QStringLiteral("LA1  ") + Lista("TIPOEJER", 3);
+    const struct {
+        QString tag;
+        QVariant valor;
+        std::optional<QString> texto;
+    } casos[] = {
         {QStringLiteral("D1102"), QVariant(), QStringLiteral("0")},
         {QStringLiteral("D1102"), 1234.5, QStringLiteral("1.234,50")},
         {QStringLiteral("D0302"), -0.5, QStringLiteral("-0,50")},
@@ -109,16 +117,26 @@ TEST(TransferenciaCampo, CargaDeValores)
 
 TEST(TransferenciaCampo, FormaAlTomarYDejarElFoco)
 {
-    const struct { const char *tag, *texto; bool miles; const char *resultado; } casos[] = {
-        {"D1102", "1.234,50", false, "1234,50"}, {"D1102", "1234,5", true, "1.234,50"},
-        {"D1102", "", false, "0,00"},            {"D1102", "", true, "0,00"},
-        {"D0202", "0", true, "0,00"},            {"N09  ", "1.234", false, "1234"},
-        {"N09  ", "1234", true, "1.234"},        {"N09  ", "", false, "0"},
-        {"S0302", "12", true, "12,00"},          {"A40  ", "1234", true, "1234"},
+    const struct {
+        const char *tag, *texto;
+        bool miles;
+        const char *resultado;
+    } casos[] = {
+        {"D1102", "1.234,50", false, "1234,50"},
+        {"D1102", "1234,5", true, "1.234,50"},
+        {"D1102", "", false, "0,00"},
+        {"D1102", "", true, "0,00"},
+        {"D0202", "0", true, "0,00"},
+        {"N09  ", "1.234", false, "1234"},
+        {"N09  ", "1234", true, "1.234"},
+        {"N09  ", "", false, "0"},
+        {"S0302", "12", true, "12,00"},
+        {"A40  ", "1234", true, "1234"},
         {"D1102", "abc", true, "abc"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(FormatearNumero(QLatin1String(c.tag), QString::fromUtf8(c.texto), c.miles), QString::fromUtf8(c.resultado))
+        EXPECT_EQ(FormatearNumero(QLatin1String(c.tag), QString::fromUtf8(c.texto), c.miles),
+                  QString::fromUtf8(c.resultado))
             << c.tag << " " << c.texto;
 }
 
@@ -135,7 +153,7 @@ TEST(TransferenciaCampo, ValorQueSeGuarda)
               Importe::desdeDouble(12));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("D1102"), QStringLiteral("12x")).estado, E::NoNumerico);
     EXPECT_EQ(ValorDeCampo(QStringLiteral("X05  "), QStringLiteral("1")).estado, E::Ignorar);
-    const QString sino = Spec("SINO", 2);
+    const QString sino = Lista("SINO", 2);
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LA2  ") + sino, QStringLiteral("Sí")).valor, QVariant(QStringLiteral("Sí")));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LA2  ") + sino, QString()).valor, QVariant(QString()));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LN1  ****02Uno|1|Dos|2"), QStringLiteral("Dos")).valor, QVariant(2));
@@ -145,7 +163,10 @@ TEST(TransferenciaCampo, ValorQueSeGuarda)
 TEST(DefinicionesCampos, TablasDeLasCincoVentanas)
 {
     GuionInstalado guion;
-    const struct { const char *ventana; int campos; } casos[] = {
+    const struct {
+        const char *ventana;
+        int campos;
+    } casos[] = {
         {"EntradaDatos", 41}, {"EntradaDatosNR", 47}, {"Representantes", 34}, {"TipoRenta210", 65}, {"IngresoDev", 16},
     };
     for (const auto &c : casos) {
@@ -178,9 +199,25 @@ TEST(DefinicionesCampos, TablasDeLasCincoVentanas)
     const auto nr = *CamposDeVentana(QStringLiteral("EntradaDatosNR"));
     EXPECT_TRUE(std::all_of(nr.begin(), nr.end(), [](const DefinicionCampo &d) { return d.ayuda == 0; }));
     // GRAVAMENSOC por defecto se enseña como "Carácter general".
-    for (const DefinicionCampo &d : sociedades)
-        if (d.columna == QLatin1String("GravamenSociedades"))
-            EXPECT_EQ(TextoDeValor(d.lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
+    const auto gravamen = std::find_if(sociedades.begin(), sociedades.end(), [](const DefinicionCampo &d) {
+        return d.columna == QLatin1String("GravamenSociedades");
+    });
+    ASSERT_NE(gravamen, sociedades.end());
+    EXPECT_EQ(TextoDeValor(gravamen->lista, QStringLiteral("01-Carácter general")), QStringLiteral("Carácter general"));
+}
+
+TEST(DefinicionesCampos, ValoresDeUnContribuyenteNuevo)
+{
+    const auto valores = ValoresNuevoContribuyente();
+    ASSERT_EQ(valores.size(), 7);
+    // El gravamen por defecto es el código "01" de su lista y se enseña como tal.
+    const QString gravamen = Lista("GRAVAMENSOC", 7);
+    for (const auto &[columna, valor] : valores)
+        if (columna == QLatin1String("GravamenSociedades")) {
+            EXPECT_EQ(TextoDeValor(gravamen, valor.toString()), QStringLiteral("Carácter general"));
+        }
+    EXPECT_EQ(valores.last(), (QPair<QString, QVariant>{QStringLiteral("Apl4"), 1}));
+    EXPECT_TRUE(ValoresNuevoRegistro(QStringLiteral("IngresoDev")).isEmpty());
 }
 
 } // namespace

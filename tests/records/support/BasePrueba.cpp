@@ -5,7 +5,8 @@
 Database CrearBasePrueba(const QString &ruta)
 {
     Database db = Database::create(ruta);
-    for (const TableDef &t : readSchemaScript(QStringLiteral(VELMORA_SOURCE_DIR "/tests/records/esquemas/Fijos.esquema")))
+    for (const TableDef &t :
+         readSchemaScript(QStringLiteral(VELMORA_SOURCE_DIR "/tests/records/esquemas/Fijos.esquema")))
         db.createTable(t);
     return db;
 }
