@@ -1,7 +1,14 @@
 #include "RegistroVentanas.h"
 
+#include "core/AyudaYManuales.h"
+#include "core/BasesDatos.h"
+#include "core/OpcionesPrincipal.h"
 #include "core/VentanasRegistradas.h"
+#include "officialforms/FuenteImpresoBD.h"
+#include "officialforms/ui/ImpresosPan.h"
 #include "records/ui/Buscar.h"
+#include "records/ui/ContribuyentesPrograma.h"
+#include "records/ui/ListadosInforme.h"
 
 void RegistrarVentanasPrograma()
 {
@@ -9,4 +16,24 @@ void RegistrarVentanasPrograma()
         Buscar w;
         w.exec();
     });
+    // El impreso sobre las bases abiertas, con sus tres recordsets abiertos
+    // mientras la ventana está cargada; si no se abren, la ventana no se muestra.
+    registrarVentana(Ventana::ImpresosPan, [](const LlamadaVentana &llamada) {
+        FuenteImpresoBD fuente;
+        if (!fuente.AbrirFicheros())
+            return;
+        ServiciosImpresosPan servicios;
+        servicios.pedirCodigo = PedirCodigoConSelecCodigo(ContribuyentesPrograma());
+        servicios.abrirAyuda = [] { AbrirAyuda(); };
+        ImpresosPan w(fuente, BDEjercicio(), servicios);
+        w.setTag(llamada.tag);
+        // Parametros trae el número de la opción de la ventana principal.
+        w.setTituloOpcion(CaptionOpcion(llamada.parametros.toInt()));
+        w.exec();
+        fuente.CerrarFicheros();
+    });
+    registrarVentana(Ventana::ListadoSociedades,
+                     [](const LlamadaVentana &) { ListadoSociedades(ContribuyentesPrograma()); });
+    registrarVentana(Ventana::ListadoResultado,
+                     [](const LlamadaVentana &) { ListadoResultado(ContribuyentesPrograma()); });
 }
