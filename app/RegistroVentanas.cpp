@@ -1,24 +1,41 @@
 #include "RegistroVentanas.h"
 
+#include "core/AyudaYManuales.h"
+#include "core/BasesDatos.h"
+#include "core/OpcionesPrincipal.h"
 #include "core/VentanasRegistradas.h"
+#include "officialforms/FuenteImpresoBD.h"
+#include "officialforms/ui/ImpresosPan.h"
 #include "records/ui/Buscar.h"
-#include "records/ui/ContribuyentesBD.h"
+#include "records/ui/ContribuyentesPrograma.h"
 #include "records/ui/ListadosInforme.h"
 #include "records/ui/VentanasRegistros.h"
 
 void RegistrarVentanasPrograma()
 {
     RegistrarVentanasRegistros();
-    registrarVentana(Ventana::ListadoSociedades, [](const LlamadaVentana &) {
-        ContribuyentesBD contribuyentes;
-        ListadoSociedades(contribuyentes);
-    });
-    registrarVentana(Ventana::ListadoResultado, [](const LlamadaVentana &) {
-        ContribuyentesBD contribuyentes;
-        ListadoResultado(contribuyentes);
-    });
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();
     });
+    // El impreso sobre las bases abiertas, con sus tres recordsets abiertos
+    // mientras la ventana está cargada; si no se abren, la ventana no se muestra.
+    registrarVentana(Ventana::ImpresosPan, [](const LlamadaVentana &llamada) {
+        FuenteImpresoBD fuente;
+        if (!fuente.AbrirFicheros())
+            return;
+        ServiciosImpresosPan servicios;
+        servicios.pedirCodigo = PedirCodigoConSelecCodigo(ContribuyentesPrograma());
+        servicios.abrirAyuda = [] { AbrirAyuda(); };
+        ImpresosPan w(fuente, BDEjercicio(), servicios);
+        w.setTag(llamada.tag);
+        // Parametros trae el número de la opción de la ventana principal.
+        w.setTituloOpcion(CaptionOpcion(llamada.parametros.toInt()));
+        w.exec();
+        fuente.CerrarFicheros();
+    });
+    registrarVentana(Ventana::ListadoSociedades,
+                     [](const LlamadaVentana &) { ListadoSociedades(ContribuyentesPrograma()); });
+    registrarVentana(Ventana::ListadoResultado,
+                     [](const LlamadaVentana &) { ListadoResultado(ContribuyentesPrograma()); });
 }

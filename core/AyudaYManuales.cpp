@@ -10,6 +10,7 @@
 #include "core/OpcionesPrincipal.h"
 #include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
+#include "core/informes/EntornoDatos.h"
 
 namespace {
 
@@ -55,12 +56,16 @@ void AbrirManual()
 
 void LiberarInformes()
 {
+    // Liberar nunca informa de nada.
     if (rutinaLiberar()) {
         try {
             rutinaLiberar()();
         } catch (...) {
-            // Liberar nunca informa de nada.
         }
+    }
+    try {
+        CerrarRecordsetsFicha();
+    } catch (...) {
     }
 }
 

@@ -23,8 +23,10 @@ void AbrirManual();
 // La dirección del manual en la sede: sede + "/Sede/Ayuda/25Manual/200.shtml".
 QString DireccionManualAEAT();
 
-// Libera los informes de la ficha de la sociedad y cierra sus recordsets. Lo
-// hace el motor de informes, que instala aquí su rutina; sin ninguna
-// instalada no hace nada. Llamarla dos veces seguidas no hace daño.
+// Libera los informes de la ficha de la sociedad (la rutina que instalan
+// los listados; sin ninguna instalada no se hace) y cierra sus recordsets del
+// entorno de datos (rsContribuyentes, rsRepresentantes, rsIngresoDev y
+// rsTipoRenta210), dejando abiertas las conexiones. Llamarla dos veces
+// seguidas no hace daño.
 void LiberarInformes();
 void instalarLiberarInformes(std::function<void()> rutina);

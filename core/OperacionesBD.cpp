@@ -1,5 +1,6 @@
 #include "core/OperacionesBD.h"
 
+#include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
 #include "core/CopiaSeguridad.h"
 #include "core/EstadoAplicacion.h"
@@ -7,6 +8,7 @@
 #include "core/OperacionesArranque.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
+#include "core/informes/EntornoDatos.h"
 
 bool ReenlazarBDTemp()
 {
@@ -43,6 +45,7 @@ void InstalarOperacionesBD()
     o.CerrarBDTemp = [] { BDTemporal().close(); };
     o.CopiaSeguridadBD = [] { ::CopiaSeguridadBD(); };
     o.AbrirBDs = [] {
+        deKel().ApuntarConexiones();
         const int r = ::AbrirBDs();
         // La contraseña puede haberse pedido para esta carpeta.
         RegistrarSecreto(ContrasenaBasesDatos());
@@ -50,7 +53,11 @@ void InstalarOperacionesBD()
             ReenlazarBDTemp();
         return r;
     };
-    o.CerrarBDs = [] { ::CerrarBDs(); };
+    o.CerrarBDs = [] {
+        ::CerrarBDs();
+        LiberarInformes();
+        LiberarEntornoDatos();
+    };
     o.HayContribuyentes = [] { return ::HayContribuyentes(); };
     o.FicheroBDGeneral = [] { return BDGeneral().isOpen() ? BDGeneral().name() : QString(); };
     instalarOperaciones(o);

@@ -25,7 +25,7 @@
 #include "records/OperacionesContribuyente.h"
 #include "records/OperacionesRegistro.h"
 #include "records/ui/CamposMnt.h"
-#include "records/ui/ContribuyentesBD.h"
+#include "records/ui/ContribuyentesPrograma.h"
 #include "records/ui/EventosCampo.h"
 #include "records/ui/OperacionesMnt.h"
 #include "records/ui/SelecUnCodigo.h"
@@ -427,8 +427,7 @@ void VentanaContribuyente::saltarACodigo()
     }
     im0Tag.clear();
     {
-        ContribuyentesBD contribuyentes;
-        SelecUnCodigo dialogo(contribuyentes, this);
+        SelecUnCodigo dialogo(ContribuyentesPrograma(), this);
         dialogo.setTag(tagSelecUnCodigo());
         if (dialogo.exec() == QDialog::Accepted)
             im0Tag = dialogo.respuesta();
