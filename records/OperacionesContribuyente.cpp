@@ -73,15 +73,7 @@ void SituarContribuyente(int como, Recordset &rs)
             rs.moveFirst();
         break;
     case 3:
-        try {
-            rs.moveNext();
-        } catch (const ErrorVelmora &e) {
-            // Tras borrar la última fila no hay registro actual: se va al final.
-            if (e.numero() != JetError::NoCurrentRecord)
-                throw;
-            rs.moveLast();
-            break;
-        }
+        rs.moveNext();
         while (!rs.eof() && DeOtraAplicacion(rs))
             rs.moveNext();
         if (rs.eof() && rs.recordCount() > 0)

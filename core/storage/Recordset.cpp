@@ -429,9 +429,15 @@ void Recordset::moveNext()
 {
     D &r = settled();
     syncPos(r);
+    // Tras borrar el registro actual, el siguiente es el que ocupa su sitio;
+    // si se borró el último, el recordset queda al final (EOF), como en DAO.
+    if (r.deletedCurrent) {
+        goTo(r, r.pos);
+        return;
+    }
     if (r.pos >= count(r))
         throwJetError(JetError::NoCurrentRecord);
-    goTo(r, r.deletedCurrent ? r.pos : r.pos + 1);
+    goTo(r, r.pos + 1);
 }
 
 void Recordset::movePrevious()

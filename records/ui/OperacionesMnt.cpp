@@ -276,14 +276,7 @@ void RegSituar(int como, Recordset &rs, const QString &tipo)
             RegBuscar(rs, tipo);
             break;
         case 3:
-            try {
-                rs.moveNext();
-            } catch (const ErrorVelmora &e) {
-                // Tras borrar la última fila el siguiente es el final, como en cualquier otra.
-                if (e.numero() != JetError::NoCurrentRecord)
-                    throw;
-                rs.moveLast();
-            }
+            rs.moveNext();
             if (rs.eof() && rs.recordCount() > 0)
                 rs.moveLast();
             break;

@@ -211,6 +211,15 @@ TEST(Storage, ValoresYMovimientos)
     Recordset grupos = db.openRecordset(QStringLiteral("SELECT Count(*) AS n FROM Contribuyentes"));
     grupos.findFirst(QStringLiteral("n = 2"));
     EXPECT_FALSE(grupos.noMatch());
+
+    // Borrar la última fila deja el siguiente movimiento al final, sin error.
+    rs.moveLast();
+    rs.deleteRecord();
+    EXPECT_NO_THROW(rs.moveNext());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.recordCount(), 1);
+    rs.moveFirst();
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("A"));
 }
 
 TEST(Storage, ConsultaSimpleSeCambiaAunqueSuCampoSalgaAntesEnElTexto)
