@@ -1,5 +1,6 @@
 #include "records/OperacionesContribuyente.h"
 
+#include "core/BasesDatos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/ErrorVelmora.h"
 #include "core/storage/Database.h"
@@ -28,27 +29,36 @@ QStringList TablasBorradoContribuyente()
 void BorrarContribuyente(Database &general, Database &ejercicio, Recordset &rs, const QString &codigo)
 {
     const QString c = codigo.trimmed();
-    ejercicio.beginTrans();
-    try {
-        general.beginTrans();
-    } catch (...) {
-        ejercicio.rollback();
-        throw;
-    }
-    try {
-        ejercicio.execute(QStringLiteral("DELETE FROM Liquidaciones WHERE Codigo = ?"), {QStringLiteral("E") + c});
-        for (const QString &tabla : TablasBorradoContribuyente())
-            ejercicio.execute(QStringLiteral("DELETE FROM [") + tabla + QStringLiteral("] WHERE Codigo = ?"), {c});
-        rs.deleteRecord();
-        ejercicio.commitTrans();
-        general.commitTrans();
-    } catch (...) {
-        for (Database *db : {&general, &ejercicio}) {
+    // La base del ejercicio se adjunta a la general: un solo compromiso borra en
+    // los dos ficheros o en ninguno.
+    const QString alias = QStringLiteral("ejercicio_borrado");
+    general.attachDatabase(alias, ejercicio.name(), ContrasenaBasesDatos());
+    struct Soltar {
+        Database &db;
+        QString alias;
+        ~Soltar()
+        {
             try {
-                if (db->transactionDepth() > 0)
-                    db->rollback();
+                db.detachDatabase(alias);
             } catch (const ErrorVelmora &) {
             }
+        }
+    } soltar{general, alias};
+    general.beginTrans();
+    try {
+        general.execute(QStringLiteral("DELETE FROM ") + alias + QStringLiteral(".Liquidaciones WHERE Codigo = ?"),
+                        {QStringLiteral("E") + c});
+        for (const QString &tabla : TablasBorradoContribuyente())
+            general.execute(QStringLiteral("DELETE FROM ") + alias + QStringLiteral(".[") + tabla +
+                                QStringLiteral("] WHERE Codigo = ?"),
+                            {c});
+        rs.deleteRecord();
+        general.commitTrans();
+    } catch (...) {
+        try {
+            if (general.transactionDepth() > 0)
+                general.rollback();
+        } catch (const ErrorVelmora &) {
         }
         throw;
     }

@@ -49,16 +49,19 @@ bool ErrorQueSeSalta(const ErrorVelmora &e)
     return e.numero() == 5 || e.numero() == 340 || e.numero() == JetError::ItemNotFound || e.numero() == 3018;
 }
 
-// Un paso de una operación: los errores de columna que falta se saltan; los
-// demás van a TratarError y 99 repite el paso. Falso si se abandona.
-bool Paso(const QString &rutina, const QString &fichero, const std::function<void()> &paso)
+// Un paso de una operación: sus errores van a TratarError y 99 repite el
+// paso. Falso si se abandona. Sólo en un paso que escribe una columna que la
+// tabla puede no tener (`saltarColumna`) se salta el error de columna que
+// falta; en los demás pasos saltarlo daría por hecho lo que no se hizo.
+bool Paso(const QString &rutina, const QString &fichero, const std::function<void()> &paso,
+          bool saltarColumna = false)
 {
     for (;;) {
         try {
             paso();
             return true;
         } catch (const ErrorVelmora &e) {
-            if (ErrorQueSeSalta(e))
+            if (saltarColumna && ErrorQueSeSalta(e))
                 return true;
             if (TratarError(kModulo, rutina, e, fichero) != RespuestaError::Reintentar)
                 return false;
@@ -184,7 +187,9 @@ int RegGrabar(VentanaMnt *v)
         for (int i = 1; i <= 5; ++i)
             if (QCheckBox *ch = v->ChInterviene(i);
                 ch &&
-                !Paso(rutina, tabla, [&] { rs.setValue(QStringLiteral("Apl%1").arg(i), ch->isChecked() ? 1 : 0); }))
+                !Paso(
+                    rutina, tabla,
+                    [&] { rs.setValue(QStringLiteral("Apl%1").arg(i), ch->isChecked() ? 1 : 0); }, true))
                 return deshacer();
     if (!Paso(rutina, tabla, [&] {
             IniCampos(rs);
