@@ -124,17 +124,20 @@ int NumContri()
     }
 }
 
-bool ExisteRepresentante(const QString &codigo, const QString &nif)
+bool ExisteRepresentante(const QString &codigo, const QString &nif, qint64 salvoContador, Database *db)
 {
     if (nif.trimmed().isEmpty())
         return false;
-    const QString sql = QStringLiteral("SELECT Codigo FROM Representantes WHERE Codigo = ? AND Nif = ?");
+    Database &base = db ? *db : BDEjercicio();
+    const QString sql =
+        QStringLiteral("SELECT Codigo FROM Representantes WHERE Codigo = ? AND Nif = ? AND Contador <> ?");
     for (;;) {
         try {
-            Recordset rs = BDEjercicio().openRecordset(sql, RecordsetType::Snapshot, {codigo, nif}, true);
+            Recordset rs = base.openRecordset(sql, RecordsetType::Snapshot, {codigo, nif.trimmed(), salvoContador}, true);
             return rs.recordCount() > 0;
         } catch (const ErrorVelmora &e) {
-            if (TratarError(kModulo, QStringLiteral("ExisteRepresentante%()"), e, sql) != RespuestaError::Reintentar)
+            if (TratarError(kModulo, QStringLiteral("ExisteRepresentante%()"), e, QStringLiteral("Representantes")) !=
+                RespuestaError::Reintentar)
                 return false;
         }
     }

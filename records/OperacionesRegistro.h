@@ -1,5 +1,7 @@
 #pragma once
 
+class Database;
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -37,7 +39,11 @@ std::optional<AccionMnt> AccionTeclaMnt(int tecla, Qt::KeyboardModifiers mods);
 // Contribuyentes de esta aplicación (Apl4 = 1) de la base general; 0 tras un error.
 int NumContri();
 // Cierto si el código tiene un representante con ese NIF (uno en blanco: no).
-bool ExisteRepresentante(const QString &codigo, const QString &nif);
+// Cierto si el contribuyente ya tiene un representante con ese NIF (sin
+// contar la fila de contador `salvoContador`), en `db` o en la base del
+// ejercicio. Un error va a TratarError; si se abandona, responde falso.
+bool ExisteRepresentante(const QString &codigo, const QString &nif, qint64 salvoContador = -1,
+                         Database *db = nullptr);
 // Apellido1 recortado de la fila actual.
 QString LeerApellido1(const Recordset &rs);
 // "Esta opción no está disponible en estos momentos." titulado "Zov Información".

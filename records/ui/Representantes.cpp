@@ -1,5 +1,7 @@
 #include "records/ui/Representantes.h"
 
+#include "records/OperacionesRegistro.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -156,16 +158,8 @@ bool Representantes::NifRepetido(const QString &nif) const
     qint64 actual = -1;
     if (rs.isOpen() && !rs.eof() && !rs.bof())
         actual = rs.value(QStringLiteral("Contador")).toLongLong();
-    try {
-        Database base = db;
-        Recordset otro = base.openRecordset(
-            QStringLiteral("SELECT Contador FROM Representantes WHERE Codigo = ? AND Nif = ? AND Contador <> ?"),
-            RecordsetType::Snapshot, {codigoPropietario, n, actual}, true);
-        return otro.recordCount() > 0;
-    } catch (const ErrorVelmora &) {
-        // Sin poder mirarlo no se detiene al usuario: la comprobación de la pantalla vuelve a mirar.
-        return false;
-    }
+    Database base = db;
+    return ExisteRepresentante(codigoPropietario, n, actual, &base);
 }
 
 bool Representantes::ComprobarNif()
