@@ -489,7 +489,7 @@ void ImpresosPan::PresentarHoja(int hoja)
 
 void ImpresosPan::pintarHoja()
 {
-    if (m_pcFondo->imagen.isNull())
+    if (m_pcFondo->imagen.isNull() || !hojaEnCurso())
         return;
     QPainter p(&m_pcFondo->imagen);
     p.setFont(FuenteHoja());

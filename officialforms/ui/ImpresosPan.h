@@ -132,6 +132,8 @@ private:
     void textoCambiado(QLineEdit *caja);
     void pintarHoja();
     void ocultarEditores();
+    // Cierto si hay un impreso cargado y la hoja en curso es una de las suyas.
+    bool hojaEnCurso() const;
     CampoImpreso *campoActual();
     void fijarBarra(int valor);
     void PresentarValoresDeAyuda(int editor, const QString &texto);

@@ -55,7 +55,12 @@ CampoImpreso *ImpresosPan::campoActual()
 void ImpresosPan::ICmpPresentar(int hueco)
 {
     m_hueco = hueco;
-    CampoImpreso &c = *campoActual();
+    CampoImpreso *actual = campoActual();
+    if (!actual) {
+        ocultarEditores();
+        return;
+    }
+    CampoImpreso &c = *actual;
     const int i = EditorNumerico(c) ? 0 : 1;
     QLineEdit *caja = m_cmp[i];
     m_escribiendo = true;
@@ -92,12 +97,21 @@ void ImpresosPan::fijarBarra(int valor)
 
 void ImpresosPan::ICmpSiguiente(int desde)
 {
+    if (!hojaEnCurso())
+        return;
     irACampo(CampoSiguiente(m_impreso->hojas()[m_hoja], desde));
 }
 
 void ImpresosPan::ICmpAnterior(int desde)
 {
+    if (!hojaEnCurso())
+        return;
     irACampo(CampoAnterior(m_impreso->hojas()[m_hoja], desde));
+}
+
+bool ImpresosPan::hojaEnCurso() const
+{
+    return m_impreso && m_impreso->cargado() && m_hoja >= 1 && m_hoja <= m_impreso->numHojas();
 }
 
 void ImpresosPan::irACampo(const BusquedaCampo &b)
