@@ -5,7 +5,7 @@
 #include "core/base/Importe.h"
 #include "core/storage/Collation.h"
 #include "core/storage/Database.h"
-#include "records/OrigenConsulta.h"
+#include "core/informes/OrigenConsulta.h"
 
 namespace
 {

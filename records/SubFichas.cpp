@@ -6,7 +6,7 @@
 #include "core/storage/Database.h"
 #include "records/DefinicionCampo.h"
 #include "records/DefinicionesCampos.h"
-#include "records/OrigenConsulta.h"
+#include "core/informes/OrigenConsulta.h"
 
 namespace
 {

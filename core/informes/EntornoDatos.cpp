@@ -7,6 +7,7 @@
 #include "core/EstadoAplicacion.h"
 #include "core/RutinasGenerales.h"
 #include "core/informes/NivelesPlanContable.h"
+#include "core/informes/OrigenConsulta.h"
 #include "core/storage/StorageError.h"
 
 namespace
@@ -29,23 +30,6 @@ QString ficheroGeneral()
 QString ficheroTrabajo()
 {
     return RutaSinMayusculas(DirectorioTemporal(), QStringLiteral("ZovTemp4.Mdb"));
-}
-
-// Las filas de un recordset, desde la actual hasta el final, con sus campos en orden.
-std::unique_ptr<OrigenDatos> copiarFilas(Recordset &rs)
-{
-    QStringList columnas;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        columnas << rs.fieldName(i);
-    auto datos = std::make_unique<OrigenMemoria>(columnas);
-    QVariantList fila;
-    for (; !rs.eof(); rs.moveNext()) {
-        fila.clear();
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            fila << rs.value(i);
-        datos->anadirFila(fila);
-    }
-    return datos;
 }
 
 // Un texto de comando que es el nombre de una tabla (sin SELECT ni parameters).
@@ -123,7 +107,7 @@ const OrigenDatos &ComandoDatos::abrirConTexto(const QString &jetSql, const QVar
     Database &db = m_conexion.base();
     Recordset rs = esTabla(jetSql) ? db.openRecordset(jetSql.trimmed(), RecordsetType::Snapshot, {}, true)
                                    : db.openRecordset(jetSql, RecordsetType::Snapshot, parametros, true);
-    m_rs = copiarFilas(rs);
+    m_rs = OrigenDeConsulta(rs);
     return *m_rs;
 }
 

@@ -1,4 +1,4 @@
-#include "records/OrigenConsulta.h"
+#include "core/informes/OrigenConsulta.h"
 
 #include "core/storage/Recordset.h"
 
