@@ -13,6 +13,7 @@
 #include "core/RelojArena.h"
 #include "core/TratarError.h"
 #include "core/ui/MenuConIconos.h"
+#include "records/ui/OperacionesMnt.h"
 #include "records/ListaReferencia.h"
 #include "records/ui/EventosCampo.h"
 #include "records/ui/SelectorReferencia.h"
@@ -148,12 +149,7 @@ bool PreguntarSalir(VentanaMnt *v, const std::function<bool()> &grabar)
     MarcarCambioEnCurso(v);
     if (v->marcaCambios != QLatin1String("*"))
         return true;
-    Mensaje m;
-    m.texto = QStringLiteral("¿ Grabar antes de Salir ?");
-    m.titulo = QStringLiteral("Salir");
-    m.icono = Icono::Pregunta;
-    m.botones = Botones::SiNoCancelar;
-    switch (dialogos().mensaje(m)) {
+    switch (PreguntaGrabarAntesDeSalir()) {
     case Respuesta::Si: return grabar();
     case Respuesta::No: return true;
     default: return false;

@@ -371,17 +371,22 @@ void RegOpcion(VentanaMnt *v, int opcion, const QString &codigoPropietario)
     }
 }
 
-int RegSalir(VentanaMnt *v)
+Respuesta PreguntaGrabarAntesDeSalir()
 {
-    PunteroNormal();
-    if (!HayFilas(v->rs) || v->marcaCambios != QLatin1String("*"))
-        return 0;
     Mensaje m;
     m.texto = QStringLiteral("¿ Grabar antes de Salir ?");
     m.titulo = QStringLiteral("Salir");
     m.icono = Icono::Pregunta;
     m.botones = Botones::SiNoCancelar;
-    switch (dialogos().mensaje(m)) {
+    return dialogos().mensaje(m);
+}
+
+int RegSalir(VentanaMnt *v)
+{
+    PunteroNormal();
+    if (!HayFilas(v->rs) || v->marcaCambios != QLatin1String("*"))
+        return 0;
+    switch (PreguntaGrabarAntesDeSalir()) {
     case Respuesta::Si:
         return RegGrabar(v) == -1 ? 0 : -1;
     case Respuesta::No:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Dialogos.h"
+
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -32,6 +34,8 @@ void RegMover(VentanaMnt *v, int como);
 void RegOpcion(VentanaMnt *v, int opcion, const QString &codigoPropietario);
 // La pregunta de salida: 0 la ventana se puede cerrar, -1 se queda abierta.
 int RegSalir(VentanaMnt *v);
+// La pregunta "¿ Grabar antes de Salir ?" (Sí/No/Cancelar, titulada "Salir").
+Respuesta PreguntaGrabarAntesDeSalir();
 // La ficha del registro: la da el listado de fichas instalado (ninguno: nada).
 void RegListar(VentanaMnt *v, const QString &codigo, const QString &lineaDueno);
 void InstalarListarFicha(std::function<void(int tipo, const QString &codigo, const QString &titulo)> listar);
