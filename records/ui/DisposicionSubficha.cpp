@@ -195,17 +195,6 @@ void MarcarPestanaPropia(VentanaMnt *v)
     Colorear(tab, QPalette::Window, Colores().ColorFondo3);
 }
 
-bool PreguntarCrearRegistro()
-{
-    PunteroNormal();
-    Mensaje m;
-    m.texto = QStringLiteral("No existen registros. ¿Crear un registro ahora?");
-    m.titulo = QStringLiteral("Nuevo");
-    m.icono = Icono::Pregunta;
-    m.botones = Botones::SiNo;
-    return dialogos().mensaje(m) == Respuesta::Si;
-}
-
 void AbrirSelectorMunicipio(VentanaMnt *v, QLineEdit *caja, const QString &etiqueta)
 {
     if (!caja)

@@ -28,8 +28,6 @@ QHBoxLayout *FilaOpciones(VentanaMnt *v);
 void MarcarPestanaPropia(VentanaMnt *v);
 // Cierto si la pestaña es la de la propia ventana (su Parametros).
 bool EsPestanaPropia(const VentanaMnt *v, int pestana);
-// "No existen registros. ¿Crear un registro ahora?" (título "Nuevo", Sí/No): cierto con Sí.
-bool PreguntarCrearRegistro();
 
 // El selector de municipios empezando por el texto de la caja; su respuesta
 // se reparte en las cajas de la etiqueta ("REP", "210") y la caja vuelve a tener el foco.

@@ -371,6 +371,12 @@ void RegOpcion(VentanaMnt *v, int opcion, const QString &codigoPropietario)
     }
 }
 
+bool PreguntarCrearRegistro()
+{
+    PunteroNormal();
+    return Preguntar(QStringLiteral("No existen registros. ¿Crear un registro ahora?"), QStringLiteral("Nuevo"));
+}
+
 Respuesta PreguntaGrabarAntesDeSalir()
 {
     Mensaje m;
@@ -419,13 +425,7 @@ bool ActivarSubFicha(VentanaMnt *v)
     PresentarNumRegistros(v, rs);
     try {
         if (!HayFilas(rs)) {
-            PunteroNormal();
-            Mensaje m;
-            m.texto = QStringLiteral("No existen registros. ¿Crear un registro ahora?");
-            m.titulo = QStringLiteral("Nuevo");
-            m.icono = Icono::Pregunta;
-            m.botones = Botones::SiNo;
-            if (dialogos().mensaje(m) != Respuesta::Si)
+            if (!PreguntarCrearRegistro())
                 return false;
             v->LbOp_Click(3);
             return true;

@@ -34,6 +34,8 @@ void RegMover(VentanaMnt *v, int como);
 void RegOpcion(VentanaMnt *v, int opcion, const QString &codigoPropietario);
 // La pregunta de salida: 0 la ventana se puede cerrar, -1 se queda abierta.
 int RegSalir(VentanaMnt *v);
+// "No existen registros. ¿Crear un registro ahora?" (título "Nuevo", Sí/No): cierto con Sí.
+bool PreguntarCrearRegistro();
 // La pregunta "¿ Grabar antes de Salir ?" (Sí/No/Cancelar, titulada "Salir").
 Respuesta PreguntaGrabarAntesDeSalir();
 // La ficha del registro: la da el listado de fichas instalado (ninguno: nada).

@@ -274,8 +274,7 @@ bool VentanaContribuyente::empezarEnRegistro()
 {
     try {
         if (rs.recordCount() == 0) {
-            PunteroNormal();
-            if (!Preguntar(QStringLiteral("No existen registros. ¿Crear un registro ahora?"), QStringLiteral("Nuevo")))
+            if (!PreguntarCrearRegistro())
                 return false;
             nuevoCodigo();
             return true;
