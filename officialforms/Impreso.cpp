@@ -302,17 +302,11 @@ void Impreso::IPropagarCopias(const QString &carga, const QString &valor)
 {
     if (carga.isEmpty() || carga.contains(QLatin1Char('+')))
         return;
-    for (int h = 1; h <= numHojas(); ++h) {
-        HojaImpreso &hoja = m_hojas[h];
-        for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
-            CampoImpreso &c = hoja[static_cast<size_t>(s)];
-            if (c.vacio())
-                break;
-            const FormulaCompilada *f = formula(c);
-            if (f && f->letra == QLatin1Char('C') && f->carga == carga)
-                IAsignarValor(c, valor);
-        }
-    }
+    paraCadaCampo(m_hojas, [&](int, int, CampoImpreso &c) {
+        const FormulaCompilada *f = formula(c);
+        if (f && f->letra == QLatin1Char('C') && f->carga == carga)
+            IAsignarValor(c, valor);
+    });
 }
 
 void Impreso::ICmpActualizar(QPainter *destino, CampoImpreso &campo, const QString &texto, int x, int y)
@@ -344,29 +338,17 @@ void Impreso::CambioDelEditor(int hoja, int hueco, const QString &texto, QPainte
 std::vector<FilaLiquidacion> Impreso::FilasLiquidacion() const
 {
     std::vector<FilaLiquidacion> r;
-    for (int h = 1; h <= numHojas(); ++h) {
-        const HojaImpreso &hoja = m_hojas[h];
-        for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
-            const CampoImpreso &c = hoja[static_cast<size_t>(s)];
-            if (c.vacio())
-                break;
-            r.push_back({m_prefijo + m_codigo, modeloConMoneda(), m_tipo, h, m_tabs.hueco(h, s),
-                         QString(c.TipoCampo), c.ValorNume, c.ValorAlfa});
-        }
-    }
+    paraCadaCampo(m_hojas, [&](int h, int s, const CampoImpreso &c) {
+        r.push_back({m_prefijo + m_codigo, modeloConMoneda(), m_tipo, h, m_tabs.hueco(h, s), QString(c.TipoCampo),
+                     c.ValorNume, c.ValorAlfa});
+    });
     return r;
 }
 
 void Impreso::VaciarValores()
 {
-    for (int h = 1; h <= numHojas(); ++h) {
-        HojaImpreso &hoja = m_hojas[h];
-        for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
-            CampoImpreso &c = hoja[static_cast<size_t>(s)];
-            if (c.vacio())
-                break;
-            c.ValorNume = 0.0;
-            c.ValorAlfa.clear();
-        }
-    }
+    paraCadaCampo(m_hojas, [](int, int, CampoImpreso &c) {
+        c.ValorNume = 0.0;
+        c.ValorAlfa.clear();
+    });
 }

@@ -120,6 +120,21 @@ private:
     enum class ResultadoCarga { Cargado, SinPosiciones };
 
     ResultadoCarga cargar();
+    // Llama a f(hoja, hueco, campo) con cada campo del impreso, hoja a hoja,
+    // hasta el primer hueco vacío de cada hoja.
+    template <class Hojas, class F>
+    static void paraCadaCampo(Hojas &hojas, F &&f)
+    {
+        for (int h = 1; h <= hojas.numHojas(); ++h) {
+            auto &hoja = hojas[h];
+            for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
+                auto &c = hoja[static_cast<size_t>(s)];
+                if (c.vacio())
+                    break;
+                f(h, s, c);
+            }
+        }
+    }
     void cargarValorPorDefecto(CampoImpreso &c, int hueco, HojaImpreso &hoja);
     void resolverAyudas();
     void cargarEscala();
