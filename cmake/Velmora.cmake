@@ -22,12 +22,14 @@ function(velmora_subsystem name)
   endif()
 endfunction()
 
-# velmora_tests(subsistema LIBS ...)
-#   Un ejecutable de GoogleTest por cada fichero tests/<subsistema>/*Test.cpp.
+# velmora_tests(subsistema LIBS ... [HELPERS ...])
+#   Un ejecutable de GoogleTest por cada fichero tests/<subsistema>/*Test.cpp,
+#   con las ayudas de tests/<subsistema>/support y las HELPERS dadas.
 function(velmora_tests sub)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;HELPERS" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*Test.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/support/*.cpp)
+  list(APPEND helpers ${ARG_HELPERS})
   foreach(f ${files})
     get_filename_component(n ${f} NAME_WE)
     set(t test_${sub}_${n})

@@ -1,5 +1,6 @@
 #include "core/plataforma/Red.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -18,8 +19,12 @@ namespace
 
 constexpr int kErrorEspera = QNetworkReply::TimeoutError;
 
-// Hace la petición y espera su fin; el cuerpo va a `destino` cuando se da.
-ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *destino)
+enum class Metodo { Head, Get, Post };
+
+// Hace la petición y espera su fin; el cuerpo de una respuesta 2xx va a
+// `destino` cuando se da (con `todoEstado`, el de cualquier respuesta).
+ResultadoRed peticion(const QString &direccion, Metodo metodo, QIODevice *destino,
+                      const QByteArray &tipoContenido = {}, const QByteArray &envio = {}, bool todoEstado = false)
 {
     ResultadoRed r;
     const QUrl url(direccion, QUrl::StrictMode);
@@ -39,7 +44,17 @@ ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *de
     const int ms = TiempoEsperaRedMs();
     req.setTransferTimeout(ms);
 
-    QNetworkReply *respuesta = soloCabecera ? red.head(req) : red.get(req);
+    QNetworkReply *respuesta = nullptr;
+    if (metodo == Metodo::Post) {
+        req.setHeader(QNetworkRequest::ContentTypeHeader, tipoContenido);
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        respuesta = red.post(req, envio);
+    } else {
+        respuesta = metodo == Metodo::Head ? red.head(req) : red.get(req);
+    }
+    const auto aceptado = [&] {
+        return todoEstado || respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
+    };
     bool agotado = false;
     bool fallaEscritura = false;
     QEventLoop bucle;
@@ -56,8 +71,7 @@ ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *de
     if (destino)
         QObject::connect(respuesta, &QNetworkReply::readyRead, respuesta, [&] {
             const QByteArray b = respuesta->readAll();
-            if (respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2 &&
-                destino->write(b) != b.size())
+            if (aceptado() && destino->write(b) != b.size())
                 fallaEscritura = true;
         });
     reloj.start(ms);
@@ -74,13 +88,15 @@ ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *de
         r.descripcion = respuesta->errorString();
     } else if (destino) {
         const QByteArray resto = respuesta->readAll();
+        if (todoEstado && destino->write(resto) != resto.size())
+            fallaEscritura = true;
         if (r.estadoHttp / 100 != 2) {
             r.codigo = r.estadoHttp;
             r.descripcion = respuesta->errorString();
         } else if (respuesta->error() != QNetworkReply::NoError) {
             r.codigo = respuesta->error();
             r.descripcion = respuesta->errorString();
-        } else if (fallaEscritura || destino->write(resto) != resto.size()) {
+        } else if (fallaEscritura || (!todoEstado && destino->write(resto) != resto.size())) {
             r.codigo = QNetworkReply::UnknownContentError;
             r.descripcion = QStringLiteral("No se pudo escribir el fichero");
         }
@@ -93,7 +109,7 @@ ResultadoRed peticion(const QString &direccion, bool soloCabecera, QSaveFile *de
 
 bool HayConexionInternet(const QString &direccion)
 {
-    return peticion(direccion, true, nullptr).ok();
+    return peticion(direccion, Metodo::Head, nullptr).ok();
 }
 
 ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rutaLocal, bool borrarDespues)
@@ -105,7 +121,7 @@ ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rut
         r.descripcion = QStringLiteral("Error de acceso a la ruta o el archivo");
         return r;
     }
-    ResultadoRed r = peticion(direccion, false, &fichero);
+    ResultadoRed r = peticion(direccion, Metodo::Get, &fichero);
     if (!r.ok()) {
         fichero.cancelWriting();
         return r;
@@ -123,4 +139,18 @@ ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rut
 bool DescargarFichero(const QString &direccion, const QString &rutaLocal, bool borrarDespues)
 {
     return DescargarFicheroCodigo(direccion, rutaLocal, borrarDespues).ok();
+}
+
+ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                        QByteArray &respuesta)
+{
+    respuesta.clear();
+    QBuffer destino(&respuesta);
+    destino.open(QIODevice::WriteOnly);
+    ResultadoRed r = peticion(direccion, Metodo::Post, &destino, tipoContenido, cuerpo, true);
+    if (r.ok() && r.estadoHttp != 200) {
+        r.codigo = r.estadoHttp;
+        r.descripcion = QStringLiteral("Estado HTTP ") + QString::number(r.estadoHttp);
+    }
+    return r;
 }

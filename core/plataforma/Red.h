@@ -31,3 +31,10 @@ bool HayConexionInternet(const QString &direccion);
 bool DescargarFichero(const QString &direccion, const QString &rutaLocal, bool borrarDespues);
 // Igual que DescargarFichero, con el código del fallo.
 ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rutaLocal, bool borrarDespues);
+
+// Envía el cuerpo por POST (sin caché) con la cabecera Content-Type dada.
+// `respuesta` recibe el cuerpo que haya contestado el servidor, sea cual sea
+// su estado; sólo una respuesta 200 llegada entera da codigo 0. Si no, el
+// código de la red, o el estado HTTP cuando es otro que 200.
+ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                        QByteArray &respuesta);

@@ -179,18 +179,25 @@ ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado)
                 const int fin = recibido->indexOf("\r\n\r\n");
                 if (fin < 0)
                     return;
+                Peticion p;
+                p.cabeceras = recibido->left(fin + 2);
+                const qsizetype largo = p.cabecera("Content-Length").toLongLong();
+                if (recibido->size() < fin + 4 + largo)
+                    return;
                 const QList<QByteArray> linea = recibido->left(recibido->indexOf("\r\n")).split(' ');
+                p.metodo = linea.value(0);
+                p.ruta = linea.value(1);
+                p.cuerpo = recibido->mid(fin + 4, largo);
                 recibido->clear();
                 ++m_peticiones;
-                const QByteArray ruta = linea.value(1);
-                const auto it = m_rutas.find(ruta);
-                const int estado = it == m_rutas.end() ? 404 : it->second.first;
-                const QByteArray cuerpo = it == m_rutas.end() ? QByteArray("no") : it->second.second;
-                QByteArray r = "HTTP/1.1 " + QByteArray::number(estado) +
-                               " X\r\nContent-Length: " + QByteArray::number(cuerpo.size()) +
+                m_recibidas.push_back(p);
+                const auto it = m_rutas.find(p.ruta);
+                const Respuesta res = it == m_rutas.end() ? Respuesta{404, "no", false} : it->second;
+                QByteArray r = "HTTP/1.1 " + QByteArray::number(res.estado) +
+                               " X\r\nContent-Length: " + QByteArray::number(res.cuerpo.size()) +
                                "\r\nConnection: close\r\n\r\n";
-                if (linea.value(0) != "HEAD")
-                    r += cuerpo;
+                if (p.metodo != "HEAD")
+                    r += res.cortada ? res.cuerpo.left(res.cuerpo.size() / 2) : res.cuerpo;
                 s->write(r);
                 s->disconnectFromHost();
             });
@@ -198,6 +205,16 @@ ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado)
         }
     });
     m_servidor.listen(QHostAddress::LocalHost, 0);
+}
+
+QByteArray ServidorHttpsPrueba::Peticion::cabecera(const QByteArray &nombre) const
+{
+    for (const QByteArray &l : cabeceras.split('\n')) {
+        const int dos = l.indexOf(':');
+        if (dos > 0 && l.left(dos).trimmed().compare(nombre, Qt::CaseInsensitive) == 0)
+            return l.mid(dos + 1).trimmed();
+    }
+    return {};
 }
 
 ServidorMudo::ServidorMudo()

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <map>
 #include <memory>
+#include <vector>
 
 // Utilidades de las pruebas de red y certificados: claves, autoridades de
 // usar y tirar, firmas y un servidor HTTPS en 127.0.0.1.
@@ -54,22 +55,37 @@ CertificadoPrueba CrearCertificadoPersonal(const QString &nombreComun);
 QByteArray CrearPkcs12(const CertificadoPrueba &c, const QByteArray &contrasena, int nidCifrado);
 
 // Servidor HTTPS de prueba: responde a cada ruta con su estado y su cuerpo
-// (404 a las demás) y cuenta las peticiones.
+// (404 a las demás), cuenta las peticiones y guarda cada una entera.
 class ServidorHttpsPrueba
 {
 public:
+    struct Peticion {
+        QByteArray metodo, ruta, cabeceras, cuerpo;
+        // El valor de una cabecera (sin distinguir mayúsculas en el nombre).
+        QByteArray cabecera(const QByteArray &nombre) const;
+    };
+
     explicit ServidorHttpsPrueba(const CertificadoPrueba &certificado);
     quint16 puerto() const { return m_servidor.serverPort(); }
     QString direccion() const { return QStringLiteral("https://127.0.0.1:") + QString::number(puerto()); }
     void servir(const QByteArray &ruta, const QByteArray &cuerpo, int estado = 200)
     {
-        m_rutas[ruta] = {estado, cuerpo};
+        m_rutas[ruta] = {estado, cuerpo, false};
     }
+    // Anuncia el cuerpo entero pero sólo envía su primera mitad y cierra.
+    void servirCortado(const QByteArray &ruta, const QByteArray &cuerpo) { m_rutas[ruta] = {200, cuerpo, true}; }
     int peticiones() const { return m_peticiones; }
+    const std::vector<Peticion> &recibidas() const { return m_recibidas; }
 
 private:
+    struct Respuesta {
+        int estado;
+        QByteArray cuerpo;
+        bool cortada;
+    };
     QSslServer m_servidor;
-    std::map<QByteArray, std::pair<int, QByteArray>> m_rutas;
+    std::map<QByteArray, Respuesta> m_rutas;
+    std::vector<Peticion> m_recibidas;
     int m_peticiones = 0;
 };
 
