@@ -105,7 +105,8 @@ std::vector<Tramo> tramos(const QByteArray &b)
         const qsizetype l = t[i].datos.size();
         const bool bytesAntes = t[i - 1].modo == Modo::Bytes;
         const bool bytesDespues = i + 1 < m && t[i + 1].modo == Modo::Bytes;
-        if ((bytesAntes && bytesDespues && l < 5) || ((bytesAntes || bytesDespues) && !(bytesAntes && bytesDespues) && i + 1 < m && l < 3) ||
+        if ((bytesAntes && bytesDespues && l < 5) ||
+            ((bytesAntes || bytesDespues) && !(bytesAntes && bytesDespues) && i + 1 < m && l < 3) ||
             (i + 1 == m && bytesAntes && l == 1))
             t[i].modo = Modo::Bytes;
     }
@@ -151,7 +152,7 @@ int valoresTexto(const QByteArray &b)
         } else if (soloPuntuacion && !enSub(Sub::Puntuacion, sig)) {
             v += 2; // cambio a puntuación para un carácter
         } else {
-            const Sub destino = enSub(Sub::Mayusculas, c) ? Sub::Mayusculas
+            const Sub destino = enSub(Sub::Mayusculas, c)   ? Sub::Mayusculas
                                 : enSub(Sub::Minusculas, c) ? Sub::Minusculas
                                 : enSub(Sub::Mixto, c)      ? Sub::Mixto
                                                             : Sub::Puntuacion;

@@ -42,7 +42,10 @@ void Imagen2D(const QString &datos, QPainter &pintor, int x, int y);
 
 // La fuente de códigos de barras no hace falta: el símbolo se dibuja. Se
 // mantienen para el cuadro de salida de los modelos 050 y 051, sin efecto.
-inline int CargarFuentePdf417() { return 1; }
+inline int CargarFuentePdf417()
+{
+    return 1;
+}
 inline void DescargarFuentePdf417() {}
 
 // --- Code 128 ---

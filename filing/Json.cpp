@@ -173,8 +173,7 @@ private:
         const qsizetype hasta = std::min<qsizetype>(m_t.size(), pos + 10);
         const QString trozo = m_t.mid(desde - 1, std::max<qsizetype>(0, hasta - desde + 1));
         throw ErrorVelmora(kErrorJson, QStringLiteral("Error parsing JSON:\r\n") + trozo + QStringLiteral("\r\n") +
-                                           QString(pos - desde, QLatin1Char(' ')) + QStringLiteral("^\r\n") +
-                                           espera);
+                                           QString(pos - desde, QLatin1Char(' ')) + QStringLiteral("^\r\n") + espera);
     }
 
     void comprobarNivel(int nivel) const
@@ -404,7 +403,8 @@ QString cadenaEscrita(const QString &s)
             break;
         default:
             if (c.unicode() < 32 || c.unicode() > 126)
-                r += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+                r += QStringLiteral("\\u") +
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
             else
                 r += c;
         }

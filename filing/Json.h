@@ -50,7 +50,8 @@ public:
     ListaJson *lista();
 
 private:
-    struct Nulo {};
+    struct Nulo {
+    };
     std::variant<std::monostate, Nulo, bool, double, QString, std::shared_ptr<DiccionarioJson>,
                  std::shared_ptr<ListaJson>>
         m_valor;

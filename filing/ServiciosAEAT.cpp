@@ -90,15 +90,15 @@ void validarFormulario(const Formulario &f, const QString &fichero, bool validar
         texto.remove(QStringLiteral("\r\n"));
         if (f.quitarTabuladores)
             texto.remove(QLatin1Char('\t'));
-        QByteArray cuerpo = "MOD=" + CodificarURL(f.modelo).toLatin1() + "&EJF=" + CodificarURL(f.ejercicio).toLatin1() +
-                            "&FIC=" + CodificarURL(texto).toLatin1() + "&IDI=" + CodificarURL(idioma).toLatin1();
+        QByteArray cuerpo = "MOD=" + CodificarURL(f.modelo).toLatin1() +
+                            "&EJF=" + CodificarURL(f.ejercicio).toLatin1() + "&FIC=" + CodificarURL(texto).toLatin1() +
+                            "&IDI=" + CodificarURL(idioma).toLatin1();
         if (!validar)
             cuerpo += "&SINVL=";
         const QByteArray respuesta = EnviarFormularioPOST(ServidorPruebasAEAT(), RutasAEAT::ServVali, cuerpo);
         if (respuesta.isEmpty())
             return;
-        const QString destino =
-            DirectorioTemporalOError() + (respuesta.startsWith("%PDF") ? f.nombrePdf : kErrores);
+        const QString destino = DirectorioTemporalOError() + (respuesta.startsWith("%PDF") ? f.nombrePdf : kErrores);
         grabarBytes(destino, respuesta);
         AbrirPagina(destino);
     } catch (const ErrorVelmora &e) {
@@ -160,8 +160,7 @@ void ServiciosAEAT::abrirPagina(const QString &direccion)
     AbrirPagina(direccion);
 }
 
-void ServiciosAEAT::validarServVali(const QString &modelo, const QString &fichero, bool validar,
-                                    const QString &idioma)
+void ServiciosAEAT::validarServVali(const QString &modelo, const QString &fichero, bool validar, const QString &idioma)
 {
     ValidacionAEATServVali(modelo, fichero, validar, idioma);
 }
@@ -227,8 +226,8 @@ void ConectarAEAT(const QString &fichero, const QString &modelo, int modo, const
 
 void ValidacionAEATServVali(const QString &modelo, const QString &fichero, bool validar, const QString &idioma)
 {
-    validarFormulario({modelo, QStringLiteral("2026"), modelo + QStringLiteral(".pdf"), QStringLiteral("Rutinas Impreso"),
-                       QStringLiteral("ValidacionAEATServVali()"), false},
+    validarFormulario({modelo, QStringLiteral("2026"), modelo + QStringLiteral(".pdf"),
+                       QStringLiteral("Rutinas Impreso"), QStringLiteral("ValidacionAEATServVali()"), false},
                       fichero, validar, idioma);
 }
 
@@ -242,9 +241,8 @@ void ValidacionAEAT(const QString &fichero, bool validar, const QString &idioma)
 QByteArray EnviarFormularioPOST(const QString &servidor, const QString &ruta, const QByteArray &cuerpo)
 {
     QByteArray respuesta;
-    const ResultadoRed r =
-        EnviarPOST(DireccionAEAT(servidor, ruta), QByteArrayLiteral("application/x-www-form-urlencoded"), cuerpo,
-                   respuesta);
+    const ResultadoRed r = EnviarPOST(DireccionAEAT(servidor, ruta),
+                                      QByteArrayLiteral("application/x-www-form-urlencoded"), cuerpo, respuesta);
     respuesta = r.ok() ? sinBlancos(respuesta) : QByteArray();
     if (respuesta.isEmpty()) {
         PunteroNormal();
@@ -337,8 +335,8 @@ bool TratarRespuestaJSONServValiDos(const QString &respuesta, const QString &fic
 {
     try {
         const ValorJson raiz = LeerJson(respuesta);
-        const DiccionarioJson *r = raiz.diccionario() ? raiz.diccionario()->valor(QStringLiteral("respuesta")).diccionario()
-                                                      : nullptr;
+        const DiccionarioJson *r =
+            raiz.diccionario() ? raiz.diccionario()->valor(QStringLiteral("respuesta")).diccionario() : nullptr;
         if (!r)
             throw ErrorVelmora(424, QStringLiteral("Se requiere un objeto"));
         const QString fin = QStringLiteral("\r\n");
@@ -363,7 +361,8 @@ bool TratarRespuestaJSONServValiDos(const QString &respuesta, const QString &fic
             }
             resultado = aWindows1252(sinBlancos(t));
         } else if (r->existe(QStringLiteral("pdf")) || r->existe(QStringLiteral("PDF"))) {
-            const ValorJson pdf = r->valor(r->existe(QStringLiteral("pdf")) ? QStringLiteral("pdf") : QStringLiteral("PDF"));
+            const ValorJson pdf =
+                r->valor(r->existe(QStringLiteral("pdf")) ? QStringLiteral("pdf") : QStringLiteral("PDF"));
             try {
                 resultado = Base64Decode(textoSuelto(listaDe(pdf).elemento(1)));
             } catch (const ErrorVelmora &e) {
@@ -405,7 +404,8 @@ QString ValidacionAEATServValiDos(const QString &modelo, const QString &fichero,
     QString resultado = ResultadoValidacion::Error;
     const auto sinRespuesta = [&] {
         PunteroNormal();
-        MsgInformacion(kSinRespuesta + QStringLiteral("\r\nEl fichero de respuesta está vacio o sin variables de contenido."),
+        MsgInformacion(kSinRespuesta +
+                           QStringLiteral("\r\nEl fichero de respuesta está vacio o sin variables de contenido."),
                        kTituloJson);
         return ResultadoValidacion::Error;
     };
@@ -448,8 +448,9 @@ QString ValidacionAEATServValiDos(const QString &modelo, const QString &fichero,
                 AbrirPagina(destino);
         } else {
             PunteroNormal();
-            MsgInformacion(QStringLiteral("Se ha detectado alguna incidencia en el fichero JSON de respuesta de la AEAT."),
-                           kTituloJson);
+            MsgInformacion(
+                QStringLiteral("Se ha detectado alguna incidencia en el fichero JSON de respuesta de la AEAT."),
+                kTituloJson);
             resultado = ResultadoValidacion::Error;
         }
     } catch (const ErrorVelmora &e) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 // Servicios de la Agencia Tributaria: lo que pasa con un fichero de
 // declaración ya escrito. Se abre la página de presentación del modelo en el

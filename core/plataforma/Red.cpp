@@ -23,8 +23,8 @@ enum class Metodo { Head, Get, Post };
 
 // Hace la petición y espera su fin; el cuerpo de una respuesta 2xx va a
 // `destino` cuando se da (con `todoEstado`, el de cualquier respuesta).
-ResultadoRed peticion(const QString &direccion, Metodo metodo, QIODevice *destino,
-                      const QByteArray &tipoContenido = {}, const QByteArray &envio = {}, bool todoEstado = false)
+ResultadoRed peticion(const QString &direccion, Metodo metodo, QIODevice *destino, const QByteArray &tipoContenido = {},
+                      const QByteArray &envio = {}, bool todoEstado = false)
 {
     ResultadoRed r;
     const QUrl url(direccion, QUrl::StrictMode);

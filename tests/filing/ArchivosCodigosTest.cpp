@@ -79,8 +79,13 @@ TEST_F(ArchivosTest, ElZipLlevaExactamenteLosFicherosNombrados)
 TEST(Base64Test, VectoresDeLaNormaYTodosLosBytes)
 {
     const std::pair<const char *, const char *> vectores[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto &[claro, cifrado] : vectores) {
         EXPECT_EQ(Base64Encode(claro), QLatin1String(cifrado));
@@ -107,7 +112,8 @@ TEST(Base64Test, SaltosBlancosYErrores)
         }
     };
     EXPECT_EQ(error(QStringLiteral("Zm9vY")), std::make_pair(1, QStringLiteral("Bad Base64 string.")));
-    EXPECT_EQ(error(QStringLiteral("Zm9\nv")), std::make_pair(1, QStringLiteral("Bad Base64 string."))); // LF solo no se quita
+    EXPECT_EQ(error(QStringLiteral("Zm9\nv")),
+              std::make_pair(1, QStringLiteral("Bad Base64 string."))); // LF solo no se quita
     EXPECT_EQ(error(QStringLiteral("Zm*v")), std::make_pair(2, QStringLiteral("Bad character In Base64 string.")));
     EXPECT_EQ(error(QStringLiteral("Zm9é")), std::make_pair(2, QStringLiteral("Bad character In Base64 string.")));
 }

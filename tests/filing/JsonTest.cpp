@@ -60,7 +60,10 @@ TEST(JsonTest, ObjetosYListasAnidadosEnElOrdenDeLaRespuesta)
 TEST(JsonTest, EscapesYCadenas)
 {
     const auto cadena = [](const char *json) {
-        return LeerJson(QStringLiteral("[") + QString::fromUtf8(json) + QStringLiteral("]")).lista()->elemento(1).texto();
+        return LeerJson(QStringLiteral("[") + QString::fromUtf8(json) + QStringLiteral("]"))
+            .lista()
+            ->elemento(1)
+            .texto();
     };
     EXPECT_EQ(cadena(R"("a\"b\\c\/d\'e")"), QStringLiteral("a\"b\\c/d'e"));
     EXPECT_EQ(cadena(R"("\b\f\r\t")"), QString(QChar(8)) + QChar(12) + QStringLiteral("\r\t"));
@@ -81,17 +84,18 @@ TEST(JsonTest, NumerosLargosQuedanComoTexto)
         double valor;
     };
     const Caso casos[] = {
-        {"123456789012345", false, 123456789012345.0},  // 15 cifras: número
-        {"1234567890123456", true, 0},                   // 16 cifras: texto
-        {"1234567890123.45", false, 1234567890123.45},   // 16 caracteres con punto: número
-        {"12345678901234.56", true, 0},                  // 17 con punto: texto
+        {"123456789012345", false, 123456789012345.0}, // 15 cifras: número
+        {"1234567890123456", true, 0},                 // 16 cifras: texto
+        {"1234567890123.45", false, 1234567890123.45}, // 16 caracteres con punto: número
+        {"12345678901234.56", true, 0},                // 17 con punto: texto
         {"-12.5e2", false, -1250.0},
         {"+7", false, 7.0},
-        {"1.5.3", false, 1.5},                           // lo válido del principio
+        {"1.5.3", false, 1.5}, // lo válido del principio
         {"-", false, 0.0},
     };
     for (const Caso &c : casos) {
-        const ValorJson v = LeerJson(QStringLiteral("[") + QLatin1String(c.json) + QStringLiteral("]")).lista()->elemento(1);
+        const ValorJson v =
+            LeerJson(QStringLiteral("[") + QLatin1String(c.json) + QStringLiteral("]")).lista()->elemento(1);
         SCOPED_TRACE(c.json);
         if (c.texto) {
             ASSERT_TRUE(v.esTexto());
@@ -129,14 +133,14 @@ TEST(JsonTest, CadaFormaMalaConSuError)
         {"   ", kEsperaRaiz},
         {"\"texto\"", kEsperaRaiz},
         {"{", kEsperaComillas},
-        {"{\"a\":1,}", kEsperaComillas},        // coma antes de la llave
+        {"{\"a\":1,}", kEsperaComillas}, // coma antes de la llave
         {"{x}", kEsperaComillas},
         {"{\"a\" 1}", kEsperaDosPuntos},
         {"{\"a\":}", kEsperaValor},
-        {"[1,]", kEsperaValor},                 // coma antes del corchete
-        {"[True]", kEsperaValor},               // las palabras distinguen mayúsculas
+        {"[1,]", kEsperaValor},   // coma antes del corchete
+        {"[True]", kEsperaValor}, // las palabras distinguen mayúsculas
         {"[nul]", kEsperaValor},
-        {"[1, 2", kEsperaValor},                // cortado dentro de una lista
+        {"[1, 2", kEsperaValor}, // cortado dentro de una lista
         {"{\"a\":[1,{\"b\":", kEsperaValor},
         {"[.5]", kEsperaValor},
     };
@@ -175,13 +179,14 @@ TEST(JsonTest, EscritorConYSinSangria)
     l->anadir(ValorJson());
     l->anadir(ValorJson::nulo());
     d->poner(QStringLiteral("zeta"), ValorJson(QStringLiteral("a\"b\\c/d\n\u00e9\x01")));
-    d->poner(QStringLiteral("nada"), ValorJson());               // sin valor: no se escribe
+    d->poner(QStringLiteral("nada"), ValorJson());                                       // sin valor: no se escribe
     d->poner(QStringLiteral("importe"), ValorJson(QStringLiteral("12345678901234567"))); // número largo
     d->poner(QStringLiteral("lista"), ValorJson(l));
     d->poner(QStringLiteral("si"), ValorJson(true));
     const ValorJson v(d);
-    EXPECT_EQ(EscribirJson(v), QStringLiteral("{\"zeta\":\"a\\\"b\\\\c/d\\n\\u00E9\\u0001\",\"importe\":12345678901234567,"
-                                              "\"lista\":[1.5,null,null],\"si\":true}"));
+    EXPECT_EQ(EscribirJson(v),
+              QStringLiteral("{\"zeta\":\"a\\\"b\\\\c/d\\n\\u00E9\\u0001\",\"importe\":12345678901234567,"
+                             "\"lista\":[1.5,null,null],\"si\":true}"));
     auto p = std::make_shared<DiccionarioJson>();
     p->poner(QStringLiteral("a"), ValorJson(l));
     EXPECT_EQ(EscribirJson(ValorJson(p), 2),

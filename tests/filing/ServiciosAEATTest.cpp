@@ -45,7 +45,8 @@ protected:
         qputenv("TMPDIR", m_carpeta.ruta().chopped(1).toUtf8());
         m_carpeta.escribir(QStringLiteral("raiz.pem"), m_autoridad.pem());
         m_carpeta.escribir(QStringLiteral("salida/200.LAS"), kDeclaracion);
-        GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz, m_carpeta.ruta(QStringLiteral("raiz.pem")));
+        GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz,
+                  m_carpeta.ruta(QStringLiteral("raiz.pem")));
         GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::TiempoEspera, QStringLiteral("1"));
         apuntarA(m_servidor.direccion());
     }
@@ -62,10 +63,7 @@ protected:
     QString declaracion() const { return m_carpeta.ruta(QStringLiteral("salida/200.LAS")); }
     QString temporal(const QString &nombre) const { return DirectorioTemporal() + nombre; }
     // Los ficheros de respuesta que hay en la carpeta temporal.
-    QStringList respuestas() const
-    {
-        return QDir(DirectorioTemporal()).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList respuestas() const { return QDir(DirectorioTemporal()).entryList(QDir::Files | QDir::Hidden); }
     QStringList textosMensajes()
     {
         QStringList r;
@@ -161,9 +159,11 @@ TEST_F(ServiciosAEATTest, RespuestasJsonSinNadaUtil)
     const Caso casos[] = {
         {"{\"respuesta\":{\"otra\":1}}", vacia},
         // No es JSON: el error 10001 y la incidencia.
-        {"{\"respuesta\" \"pdf\": }", QStringLiteral("Se ha detectado alguna incidencia en el fichero JSON de respuesta de la AEAT.")},
+        {"{\"respuesta\" \"pdf\": }",
+         QStringLiteral("Se ha detectado alguna incidencia en el fichero JSON de respuesta de la AEAT.")},
         // El PDF no es Base64.
-        {"{\"respuesta\":{\"pdf\":[\"A*==\"]}}", QStringLiteral("Se ha detectado alguna incidencia en el fichero JSON de respuesta de la AEAT.")},
+        {"{\"respuesta\":{\"pdf\":[\"A*==\"]}}",
+         QStringLiteral("Se ha detectado alguna incidencia en el fichero JSON de respuesta de la AEAT.")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.respuesta.toStdString());
@@ -185,7 +185,8 @@ TEST_F(ServiciosAEATTest, RespuestaCorrectaDaSusLineasYLaDireccionDelPdf)
         QStringLiteral(R"({"respuesta":{"correcta":{"csv":"ABC123","importe":1.5,"avisos":["a1","a2"],)"
                        R"("advertencias":[],"urlPdf":"https://www2/x.pdf"}}})"),
         ruta, url));
-    EXPECT_EQ(leer(ruta), "csv=ABC123\r\nimporte=1,5\r\navisos=a1||a2||\r\nadvertencias=\r\nurlPdf=https://www2/x.pdf\r\n");
+    EXPECT_EQ(leer(ruta),
+              "csv=ABC123\r\nimporte=1,5\r\navisos=a1||a2||\r\nadvertencias=\r\nurlPdf=https://www2/x.pdf\r\n");
     EXPECT_EQ(url, QStringLiteral("https://www2/x.pdf"));
 }
 
@@ -346,7 +347,7 @@ TEST_F(ServiciosAEATTest, SoloSeAbrenDireccionesHttpsDeLosServidoresDeLaAEAT)
         {propio + QStringLiteral("/pdf/x.pdf"), true},
         {QStringLiteral("HTTPS://") + propio.mid(8) + QStringLiteral("/y"), true},
         {QStringLiteral("http://") + propio.mid(8) + QStringLiteral("/x.pdf"), false},
-        {QStringLiteral("https://127.0.0.1:1/x.pdf"), false},           // otro puerto
+        {QStringLiteral("https://127.0.0.1:1/x.pdf"), false}, // otro puerto
         {QStringLiteral("https://www1.agenciatributaria.gob.es.malo.es/x"), false},
         {QStringLiteral("https://usuario@") + propio.mid(8) + QStringLiteral("/x"), false},
         {QStringLiteral("file:///etc/passwd"), false},
