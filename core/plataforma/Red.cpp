@@ -37,7 +37,10 @@ ResultadoRed peticion(const QString &direccion, Metodo metodo, QIODevice *destin
 
     RelojArena espera;
     QNetworkAccessManager red;
-    red.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Lo que se envía por POST (una declaración) sólo sigue redirecciones al
+    // mismo servidor: una dirección de la respuesta nunca recibe los datos.
+    red.setRedirectPolicy(metodo == Metodo::Post ? QNetworkRequest::SameOriginRedirectPolicy
+                                                 : QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkRequest req(url);
     req.setSslConfiguration(ConfiguracionTls());
     req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Velmora"));

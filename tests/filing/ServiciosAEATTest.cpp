@@ -254,6 +254,19 @@ TEST_F(ServiciosAEATTest, FallosDeLaRedAvisanYNoEscribenNada)
     }
 }
 
+TEST_F(ServiciosAEATTest, UnaRedireccionAOtroServidorNoRecibeLaDeclaracion)
+{
+    ServidorHttpsPrueba otro(m_certificado);
+    otro.servir("/robado", kPdf);
+    m_servidor.redirigir("/wlpl/PFTW-PICW/ServVali", otro.direccion().toLatin1() + "/robado");
+    ValidacionAEATServVali(QStringLiteral("202"), declaracion(), true, QStringLiteral("ES"));
+    EXPECT_EQ(otro.peticiones(), 0);
+    EXPECT_EQ(textosMensajes(),
+              QStringList{QStringLiteral(
+                  "La AEAT no ha dado ninguna respuesta.\r\nEl servidor ha contestado con el estado HTTP 307.")});
+    EXPECT_TRUE(respuestas().isEmpty());
+}
+
 TEST_F(ServiciosAEATTest, ElEstadoHttpVaEnElTituloDelAvisoJson)
 {
     m_servidor.servir("/wlpl/PFTW-PICW/ServValiDos", "Servicio no disponible", 500);

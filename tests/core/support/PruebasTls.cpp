@@ -192,9 +192,10 @@ ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado)
                 ++m_peticiones;
                 m_recibidas.push_back(p);
                 const auto it = m_rutas.find(p.ruta);
-                const Respuesta res = it == m_rutas.end() ? Respuesta{404, "no", false} : it->second;
+                const Respuesta res = it == m_rutas.end() ? Respuesta{404, "no", false, {}} : it->second;
                 QByteArray r = "HTTP/1.1 " + QByteArray::number(res.estado) +
                                " X\r\nContent-Length: " + QByteArray::number(res.cuerpo.size()) +
+                               (res.ubicacion.isEmpty() ? QByteArray() : "\r\nLocation: " + res.ubicacion) +
                                "\r\nConnection: close\r\n\r\n";
                 if (p.metodo != "HEAD")
                     r += res.cortada ? res.cuerpo.left(res.cuerpo.size() / 2) : res.cuerpo;

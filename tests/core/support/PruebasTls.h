@@ -70,10 +70,12 @@ public:
     QString direccion() const { return QStringLiteral("https://127.0.0.1:") + QString::number(puerto()); }
     void servir(const QByteArray &ruta, const QByteArray &cuerpo, int estado = 200)
     {
-        m_rutas[ruta] = {estado, cuerpo, false};
+        m_rutas[ruta] = {estado, cuerpo, false, {}};
     }
+    // Contesta con una redirección (estado 307) a la dirección dada.
+    void redirigir(const QByteArray &ruta, const QByteArray &destino) { m_rutas[ruta] = {307, {}, false, destino}; }
     // Anuncia el cuerpo entero pero sólo envía su primera mitad y cierra.
-    void servirCortado(const QByteArray &ruta, const QByteArray &cuerpo) { m_rutas[ruta] = {200, cuerpo, true}; }
+    void servirCortado(const QByteArray &ruta, const QByteArray &cuerpo) { m_rutas[ruta] = {200, cuerpo, true, {}}; }
     int peticiones() const { return m_peticiones; }
     const std::vector<Peticion> &recibidas() const { return m_recibidas; }
 
@@ -82,6 +84,7 @@ private:
         int estado;
         QByteArray cuerpo;
         bool cortada;
+        QByteArray ubicacion;
     };
     QSslServer m_servidor;
     std::map<QByteArray, Respuesta> m_rutas;
