@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include "core/Dialogos.h"
@@ -281,16 +282,29 @@ QString TextoAHTML(const QString &texto)
            fin + QStringLiteral("</body>") + fin + QStringLiteral("</html>") + fin;
 }
 
+namespace
+{
+
+// El texto de una respuesta: UTF-8 (lo que se pide) y, si no lo es, Windows-1252.
+QString textoRespuesta(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString s = utf8(bytes);
+    return utf8.hasError() ? desdeWindows1252(bytes) : s;
+}
+
+} // namespace
+
 QString EnviarJSONWinHttp(const QString &cuerpo)
 {
     QByteArray respuesta;
     const ResultadoRed r = EnviarPOST(DireccionAEAT(ServidorAEAT2(), RutasAEAT::ServValiDos),
                                       QByteArrayLiteral("application/json;charset=UTF-8"), cuerpo.toUtf8(), respuesta);
     if (r.ok())
-        return QString::fromUtf8(respuesta);
+        return textoRespuesta(respuesta);
     PunteroNormal();
     if (r.estadoHttp != 0 && r.codigo == r.estadoHttp)
-        MsgInformacion(QStringLiteral("Respuesta del envío JSON:\r\n\r\n") + QString::fromUtf8(respuesta),
+        MsgInformacion(QStringLiteral("Respuesta del envío JSON:\r\n\r\n") + textoRespuesta(respuesta),
                        QStringLiteral("Acceso HTTP - ZovJSON Status: ") + QString::number(r.estadoHttp));
     else
         MsgInformacion(motivo(r), QStringLiteral("Acceso HTTP - ZovJSON Error: ") + QString::number(r.codigo));

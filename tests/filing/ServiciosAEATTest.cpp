@@ -136,16 +136,22 @@ TEST_F(ServiciosAEATTest, ValidacionJsonEnviaElCuerpoEnSuOrdenYEscribeElPdf)
 
 TEST_F(ServiciosAEATTest, ValidacionJsonConErroresLosListaEnLaPagina)
 {
-    m_servidor.servir("/wlpl/PFTW-PICW/ServValiDos",
-                      R"({"respuesta":{"errores":["Casilla 00500 < 0 & mal","Falta el NIF"],"avisos":["x"]}})");
-    EXPECT_EQ(ValidacionAEATServValiDos(QStringLiteral("200"), declaracion(), QStringLiteral("ES"), false, false),
-              QStringLiteral("HTM"));
-    const QByteArray pagina = leer(temporal(QStringLiteral("Errores.Html")));
-    EXPECT_EQ(pagina, "<html>\r\n<style>body {font-family: courier;}</style>\r\n<body>\r\n<br><br>\r\n"
-                      "<br>***  ERRORES  ***<br><br>Casilla 00500 &lt; 0 &amp; mal<br>Falta el NIF<br><br>"
-                      "<br>***  AVISOS  ***<br><br>\r\n<br><br>\r\n</body>\r\n</html>\r\n");
-    EXPECT_EQ(respuestas(), QStringList{QStringLiteral("Errores.Html")});
-    ASSERT_EQ(m_escritorio->abiertos.size(), 1u);
+    // La respuesta en UTF-8 o, si el servidor no lo usa, en Windows-1252: la
+    // página se escribe en Windows-1252.
+    for (const QByteArray &enie : {QByteArray("\xc3\xb1"), QByteArray("\xf1")}) {
+        m_escritorio->abiertos.clear();
+        m_servidor.servir("/wlpl/PFTW-PICW/ServValiDos",
+                          R"({"respuesta":{"errores":["Casilla 00500 < 0 & mal","Falta el a)" + enie +
+                              R"(o"],"avisos":["x"]}})");
+        EXPECT_EQ(ValidacionAEATServValiDos(QStringLiteral("200"), declaracion(), QStringLiteral("ES"), false, false),
+                  QStringLiteral("HTM"));
+        const QByteArray pagina = leer(temporal(QStringLiteral("Errores.Html")));
+        EXPECT_EQ(pagina, "<html>\r\n<style>body {font-family: courier;}</style>\r\n<body>\r\n<br><br>\r\n"
+                          "<br>***  ERRORES  ***<br><br>Casilla 00500 &lt; 0 &amp; mal<br>Falta el a\xf1o<br><br>"
+                          "<br>***  AVISOS  ***<br><br>\r\n<br><br>\r\n</body>\r\n</html>\r\n");
+        EXPECT_EQ(respuestas(), QStringList{QStringLiteral("Errores.Html")});
+        ASSERT_EQ(m_escritorio->abiertos.size(), 1u);
+    }
 }
 
 TEST_F(ServiciosAEATTest, RespuestasJsonSinNadaUtil)
