@@ -64,9 +64,9 @@ void TextosOpcionesSubficha(VentanaMnt *v)
     static const char *op[] = {"SALIR", "Eliminar", "Grabar", "Nuevo", "Listar"};
     static const char *ayudaOp[] = {" S a l i r ", " Ctrl+E  Eliminar ", " Ctrl+G  Grabar ", " Ctrl+N  Nuevo ",
                                     " Ctrl+F Listar "};
-    static const char *mov[] = {"Primero", "Anterior", "Buscar", "Siguiente", "Ultimo"};
+    static const char *mov[] = {"Primero", "Anterior", "Buscar", "Siguiente", "Último"};
     static const char *ayudaMov[] = {" F5  Primero ", " F6  Anterior ", " Ctrl+B  Buscar ", " F7  Siguiente ",
-                                     " F8  Ultimo "};
+                                     " F8  Último "};
     for (int i = 0; i < 5; ++i) {
         if (EtiquetaMnt *l = v->LbOp(i)) {
             l->setText(QString::fromUtf8(op[i]));

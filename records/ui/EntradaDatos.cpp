@@ -43,7 +43,7 @@ void EntradaDatos::montar()
     etiqueta(QStringLiteral("Razón Social"), 236, y, 80);
     situar(1, 318, y, 380);
     y += 25;
-    etiqueta(QStringLiteral("Mas datos"), c1, y, e1);
+    etiqueta(QStringLiteral("Más datos"), c1, y, e1);
     situar(36, x1, y, 130);
     situar(37, 264, y, 180);
     y += 25;
@@ -169,7 +169,7 @@ void EntradaDatos::aplicarDisponibles()
 
 void EntradaDatos::VerDatosFiscales()
 {
-    AbrirPagina(DireccionDatosFiscales(LeerIni(Estado().FicheroIni, QStringLiteral("General"), ClaveSedeAEAT())));
+    AbrirPagina(DireccionDatosFiscales(DireccionSedeAEAT()));
 }
 
 void EntradaDatos::pestana(int indice)

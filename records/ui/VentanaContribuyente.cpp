@@ -113,7 +113,7 @@ void VentanaContribuyente::colocarOpciones(int y)
         {LbOp(4), "Listar", " Ctrl+F  Listar "}, {LbOp(5), "Anotar", " Ctrl+A  Anotar "},
         {LbOp(7), "Exportar", ""},        {LbMov(0), "Primero", " F5  Primero "},
         {LbMov(1), "Anterior", " F6  Anterior "}, {LbMov(2), "Buscar", " Ctrl+B  Buscar "},
-        {LbMov(3), "Siguiente", " F7  Siguiente "}, {LbMov(4), "Ultimo", " F8  Ultimo "},
+        {LbMov(3), "Siguiente", " F7  Siguiente "}, {LbMov(4), "Último", " F8  Último "},
     };
     const int ancho = 70, paso = 75;
     int x = 10;

@@ -12,6 +12,7 @@
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
+#include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
 #include "core/VentanasRegistradas.h"
@@ -520,6 +521,52 @@ TEST_F(EntradaDatosTest, CerrarConCambiosPregunta)
     EXPECT_FALSE(v->isVisible());
     EXPECT_NE(columna(QStringLiteral("A1"), "Telefono"), QStringLiteral("999"));
     EXPECT_EQ(leerUltimo(), QStringLiteral("A1"));
+}
+
+// Grabar deja el registro sin cambios aunque al enseñar lo grabado cambie su
+// forma ("100" vuelve como "100,00", "15/03/2020" como "15-03-2020"): salir
+// después no pregunta.
+TEST_F(EntradaDatosTest, TrasGrabarNoPreguntaAunqueLoGrabadoCambieDeForma)
+{
+    anadir(QStringLiteral("A1"));
+    auto *v = abrir();
+    // Un campo que se deja antes de grabar y otro que tiene el foco al grabar.
+    enfocar(v->Cmp(27));
+    teclear(v->Cmp(27), QStringLiteral("100"), Qt::Key_Tab);
+    enfocar(v->Cmp(30));
+    QTest::keyClicks(v->Cmp(30), QStringLiteral("15/03/2020"));
+    ASSERT_TRUE(v->LbOp_Click(2));
+    QApplication::processEvents();
+    EXPECT_EQ(columna(QStringLiteral("A1"), "PersonalFijo"), QStringLiteral("100"));
+    enfocar(v->Cmp(4));
+    enfocar(v->Cmp(27));
+    enfocar(v->Cmp(4));
+    EXPECT_EQ(v->Cmp(27)->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(v->marcaCambios.isEmpty());
+    v->close();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_TRUE(m_guion->mensajes().empty())
+        << (m_guion->mensajes().empty() ? std::string() : m_guion->mensajes()[0].texto.toStdString());
+}
+
+// Con el esquema azul elegido, las ventanas de la sociedad y del no residente
+// toman sus colores, como la ventana principal.
+TEST_F(EntradaDatosTest, VentanasConLosColoresDelEsquemaElegido)
+{
+    anadir(QStringLiteral("A1"));
+    AsignaColorAPL(0);
+    const EsquemaColor azul = ColoresDeEsquema(0);
+    for (int nr = 0; nr < 2; ++nr) {
+        VentanaContribuyente *v = nr ? static_cast<VentanaContribuyente *>(abrir<EntradaDatosNR>()) : abrir();
+        EXPECT_EQ(v->palette().color(QPalette::Window), azul.ColorFondo2) << nr;
+        EXPECT_EQ(v->Cmp(1)->palette().color(QPalette::Base), azul.ColorFondo3) << nr;
+        EXPECT_EQ(v->LbOp(2)->palette().color(QPalette::Window), azul.ColorFondo3) << nr;
+        EXPECT_EQ(v->LbMnt(0)->palette().color(QPalette::Window), azul.ColorBorde) << nr;
+        for (QLabel *l : v->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("NIF"))
+                EXPECT_EQ(l->palette().color(QPalette::WindowText), azul.ColorLetra) << nr;
+    }
+    AsignaColorAPL(1);
 }
 
 // Con las ventanas relacionadas de verdad: "Doc.Ingreso" y, desde ella, "210
