@@ -218,12 +218,17 @@ Qt::KeyboardModifiers ModificadoresTecla(Qt::KeyboardModifiers mods)
 QHBoxLayout *FilaOpciones(VentanaMnt *v)
 {
     auto *fila = new QHBoxLayout;
+    fila->setSpacing(5);
     for (int i = 0; i < 9; ++i)
-        if (v->LbOp(i))
-            fila->addWidget(v->LbOp(i));
+        if (EtiquetaMnt *l = v->LbOp(i)) {
+            PresentarComoBoton(l);
+            fila->addWidget(l);
+        }
     fila->addStretch();
     for (int i = 0; i < 5; ++i)
-        if (v->LbMov(i))
-            fila->addWidget(v->LbMov(i));
+        if (EtiquetaMnt *l = v->LbMov(i)) {
+            PresentarComoBoton(l);
+            fila->addWidget(l);
+        }
     return fila;
 }

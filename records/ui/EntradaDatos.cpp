@@ -6,6 +6,7 @@
 
 #include "core/AyudaYManuales.h"
 #include "core/ControlCampos.h"
+#include "core/OpcionesPrincipal.h"
 #include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
@@ -154,7 +155,7 @@ void EntradaDatos::DesactivarOpciones()
 {
     for (int i : {1, 2})
         if (LbMnt(i))
-            LbMnt(i)->setEnabled(true);
+            PonerDisponible(LbMnt(i), true);
     aplicarDisponibles();
 }
 
@@ -162,9 +163,9 @@ void EntradaDatos::aplicarDisponibles()
 {
     VentanaContribuyente::aplicarDisponibles();
     if (!FormularioPorCodigo(kSubRepresentantes))
-        LbMnt(0)->setEnabled(false);
+        PonerDisponible(LbMnt(0), false, AvisoNoDisponible());
     if (!PlanContable())
-        LbMnt(2)->setEnabled(false);
+        PonerDisponible(LbMnt(2), false, AvisoNoDisponible());
 }
 
 void EntradaDatos::VerDatosFiscales()
