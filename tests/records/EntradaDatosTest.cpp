@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -718,6 +719,26 @@ TEST_F(EntradaDatosTest, OpcionDeshabilitadaDicePorQue)
     v->nuevoCodigo();
     EXPECT_FALSE(v->LbMov(0)->isEnabled());
     EXPECT_TRUE(v->LbMov(0)->toolTip().contains(QStringLiteral("código del nuevo contribuyente")));
+}
+
+// F1 en un campo abre la ayuda del programa que se entrega en la carpeta del año.
+TEST_F(EntradaDatosTest, F1AbreLaAyudaDelPrograma)
+{
+    anadir(QStringLiteral("A1"));
+    auto *v = abrir();
+    Estado().PathAplicacion = QStringLiteral(VELMORA_PROGRAM_DIR "/");
+    enfocar(v->Cmp(1));
+    QTest::keyClick(v->Cmp(1), Qt::Key_F1);
+    ASSERT_EQ(m_escritorio->abiertos.size(), 1u);
+    const QString ruta = m_escritorio->abiertos[0].toLocalFile();
+    EXPECT_TRUE(ruta.endsWith(QStringLiteral("/2026/KEL26.HTM"))) << ruta.toStdString();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    for (const char *parte : {"Sociedades y no residentes", "Teclas", "Dónde están los datos",
+                              "Lo que esta edición no hace en Linux"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte;
+    EXPECT_TRUE(m_guion->mensajes().empty());
 }
 
 // Con las ventanas relacionadas de verdad: "Doc.Ingreso" y, desde ella, "210
