@@ -170,7 +170,7 @@ AnalisisBD::Resultado AnalisisBD::OpAnalizar()
 
 int AnalisisBD::CompararMDBs(Database &referencia, Database &usuario)
 {
-    anotar(QStringLiteral("Base de Datos: ") + usuario.name().toUpper());
+    anotar(QStringLiteral("Base de Datos: ") + usuario.name());
     anotar(QString());
     int anomalias = 0;
     const QList<TableDef> tablas = referencia.tableDefs();
@@ -306,10 +306,10 @@ void AnalisisBD::RepararCompactarBD(const QString &fichero, const QString &clave
                                       "compactación de las bases de datos. Estos dos procesos no se realizarán."));
         return;
     }
-    progresar(QStringLiteral("Reparando ... ") + fichero.toUpper());
+    progresar(QStringLiteral("Reparando ... ") + fichero);
     const ResultadoReparacion r = RepararFichero(fichero, clave, plantilla);
     InformarReparacion(fichero, clave, r, QStringLiteral("Información"));
-    progresar(QStringLiteral("Compactando ... ") + fichero.toUpper());
+    progresar(QStringLiteral("Compactando ... ") + fichero);
     CompactarFichero(fichero, clave);
 }
 

@@ -38,12 +38,19 @@ QString ClaveSedeAEAT()
     return QStringLiteral("SedeAEAT");
 }
 
-QString DireccionManualAEAT()
+QString DireccionSedeAEAT()
 {
     QString sede = LeerIni(Estado().FicheroIni, QStringLiteral("General"), ClaveSedeAEAT()).trimmed();
+    if (sede.isEmpty())
+        sede = QStringLiteral("https://sede.agenciatributaria.gob.es");
     while (sede.endsWith(QLatin1Char('/')))
         sede.chop(1);
-    return sede + QStringLiteral("/Sede/Ayuda/") + QString::number(EstadoAplicacion::kEjercicio % 100) +
+    return sede;
+}
+
+QString DireccionManualAEAT()
+{
+    return DireccionSedeAEAT() + QStringLiteral("/Sede/Ayuda/") + QString::number(EstadoAplicacion::kEjercicio % 100) +
            QStringLiteral("Manual/200.shtml");
 }
 

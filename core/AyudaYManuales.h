@@ -15,6 +15,10 @@ int AbrirAyuda();
 // electrónica de la Agencia Tributaria (esquema y servidor, "https://...").
 QString ClaveSedeAEAT();
 
+// La dirección de la sede (sin "/" al final): la de la configuración, o la
+// sede pública de la Agencia Tributaria cuando no hay ninguna.
+QString DireccionSedeAEAT();
+
 // El manual: ManualKel.pdf de la carpeta del año si existe; si no, la página
 // del manual del Modelo 200 en la sede electrónica. Lo que no se pueda abrir
 // se avisa con "No se ha podido acceder a la página " y la dirección.

@@ -21,7 +21,8 @@ constexpr ValoresEsquema kEsquemas[4] = {
 
 EsquemaColor &ColoresApl()
 {
-    static EsquemaColor c;
+    // Hasta que el arranque lea el esquema de la configuración, el de siempre.
+    static EsquemaColor c = ColoresDeEsquema(1);
     return c;
 }
 

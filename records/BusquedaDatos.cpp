@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "core/RelojArena.h"
+#include "core/base/TextoBusqueda.h"
 #include "core/TratarError.h"
 #include "core/informes/FormatoValorInforme.h"
 #include "core/storage/Database.h"
@@ -28,7 +29,7 @@ bool BuscarEnTabla(Database &db, const TableDef &tabla, const QString &valor, De
         seguir = ConReintento(kModulo, kRutina, tabla.name, [&] { texto = TextoFila(rs, tabla); }).ok;
         if (!seguir)
             break;
-        if (texto.toUpper().contains(valor)) {
+        if (ContieneParaBuscar(texto, valor)) {
             destino.anadir(LineaResultado(tabla.name, texto));
             hubo = true;
         }
@@ -72,7 +73,7 @@ QString TextoFila(const Recordset &rs, const TableDef &tabla)
 
 QString LineaResultado(const QString &tabla, const QString &textoFila)
 {
-    return tabla.left(kAnchoTabla).leftJustified(kAnchoTabla, QLatin1Char(' ')) + textoFila;
+    return tabla.left(kAnchoTabla).leftJustified(kAnchoTabla, QLatin1Char(' ')) + TextoEnUnaLinea(textoFila);
 }
 
 void BuscarValor(Database &db, const QString &valor, DestinoBusqueda &destino)

@@ -7,6 +7,7 @@
 #include "core/EstadoAplicacion.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
+#include "core/base/TextoBusqueda.h"
 
 namespace {
 
@@ -203,12 +204,12 @@ QStringList ListaReferencia::lineas() const
 
 ListaReferencia::ResultadoBusqueda ListaReferencia::Buscar(const QString &texto, int actual) const
 {
-    const QString buscado = texto.trimmed().toUpper();
+    const QString buscado = TextoParaBuscar(texto.trimmed());
     if (buscado.isEmpty())
         return {};
     const int desde = m_selector == Selector::Municipio ? std::max(actual + 1, 0) : 0;
     for (int i = desde; i < cantidad(); ++i)
-        if (m_entradas.at(i).linea.contains(buscado, Qt::CaseSensitive))
+        if (TextoParaBuscar(m_entradas.at(i).linea).contains(buscado))
             return {Busqueda::Encontrada, i};
     MsgInformacion(QStringLiteral("El valor no se ha encontrado."));
     return {Busqueda::NoEncontrada, -1};

@@ -140,6 +140,7 @@ ControlInforme leerControl(const QJsonObject &o, const FuenteInforme &base, cons
     c.colorFondo = color(o, "colorFondo", c.colorFondo, donde);
     c.colorBorde = color(o, "colorBorde", c.colorBorde, donde);
     c.opaco = logico(o, "opaco", false, donde);
+    c.crecer = logico(o, "crecer", false, donde);
     static const char *const bordes[] = {"ninguno", "solido", "guiones", "puntos"};
     static const EstiloBorde vbordes[] = {EstiloBorde::Ninguno, EstiloBorde::Solido, EstiloBorde::Guiones,
                                           EstiloBorde::Puntos};

@@ -82,6 +82,9 @@ struct ControlInforme {
     int grosorBorde = 15;
     FormaControl forma = FormaControl::Rectangulo;
     QImage imagen;
+    // El texto que no cabe a lo ancho sigue en más líneas y su sección crece
+    // lo que haga falta: ningún valor queda cortado.
+    bool crecer = false;
 };
 
 struct SeccionInforme {

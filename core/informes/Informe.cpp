@@ -299,9 +299,25 @@ private:
                 if (v.typeId() != QMetaType::QString && !EsFormatoFecha(c.formato))
                     e.numero = NumeroDeValor(v);
             }
+            if (c.crecer && !e.texto.isEmpty()) {
+                const int alto = AltoTextoControl(c, fuente(c), e.texto);
+                if (alto > e.rect.height()) {
+                    b.alto = std::max(b.alto, s.alto + alto - e.rect.height());
+                    e.rect.setHeight(alto);
+                }
+            }
             b.elementos.push_back(std::move(e));
         }
         return b;
+    }
+
+    // La fuente de un control, hecha una vez.
+    const QFont &fuente(const ControlInforme &c)
+    {
+        auto it = m_fuentes.find(&c);
+        if (it == m_fuentes.end())
+            it = m_fuentes.emplace(&c, FuenteQt(c.fuente)).first;
+        return it->second;
     }
 
     void abrirPagina(bool primera)
@@ -337,15 +353,21 @@ private:
             return; // ya va en la primera página
         if (!s.visible)
             return;
-        if (m_saltoPendiente || (m_y + s.alto > m_limite && m_conCuerpo)) {
+        const Ambito *de = s.tipo == TipoSeccion::CabeceraInforme ? &m_todo : ambito;
+        const bool conBanda = s.alto > 0 || !s.controles.empty();
+        // La banda se coloca antes de mirar si cabe: un texto que crece la hace más alta.
+        BandaPagina banda = conBanda ? colocar(indiceSeccion, m_y, de) : BandaPagina{};
+        const int alto = conBanda ? banda.alto : s.alto;
+        if (m_saltoPendiente || (m_y + alto > m_limite && m_conCuerpo)) {
             m_saltoPendiente = false;
             cerrarPagina();
             abrirPagina(false);
+            if (conBanda)
+                banda = colocar(indiceSeccion, m_y, de);
         }
-        if (s.alto > 0 || !s.controles.empty()) {
-            m_paginas.back().bandas.push_back(
-                colocar(indiceSeccion, m_y, s.tipo == TipoSeccion::CabeceraInforme ? &m_todo : ambito));
-            m_y += s.alto;
+        if (conBanda) {
+            m_y += banda.alto;
+            m_paginas.back().bandas.push_back(std::move(banda));
             m_conCuerpo = true;
         }
         if (s.saltoDespues)
@@ -367,6 +389,7 @@ private:
     std::vector<Nivel> m_ultimaCadena;
     std::map<const ControlInforme *, Acumulador> m_acumPagina;
     std::unordered_map<const OrigenDatos *, QHash<QString, int>> m_indices;
+    std::unordered_map<const ControlInforme *, QFont> m_fuentes;
 };
 
 FormatoExportacion formatoPropio(const QString &clave, TipoExportacion tipo, const QString &descripcion,
@@ -396,6 +419,8 @@ Informe::Informe(DisenoInforme diseno) : m_diseno(std::move(diseno))
                                        QStringLiteral("Página HTML (*.htm)"), QStringLiteral("*.htm")));
     m_formatos.push_back(formatoPropio(QStringLiteral("Texto"), TipoExportacion::Texto, QStringLiteral("Texto (*.txt)"),
                                        QStringLiteral("*.txt")));
+    m_formatos.push_back(formatoPropio(QStringLiteral("PDF"), TipoExportacion::Pdf,
+                                       QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("*.pdf")));
 }
 
 Informe Informe::cargar(const QString &fichero)

@@ -12,7 +12,7 @@
 #include "core/informes/PaginasInforme.h"
 
 // Formatos en que se puede exportar un informe desde la vista previa.
-enum class TipoExportacion { Html, Texto, Hoja, Rtf };
+enum class TipoExportacion { Html, Texto, Hoja, Rtf, Pdf };
 
 struct FormatoExportacion {
     QString clave;

@@ -1,6 +1,8 @@
 #include "core/informes/PaginasInforme.h"
 
 #include <QPainter>
+#include <QTextLayout>
+#include <cmath>
 #include <algorithm>
 
 QFont FuenteQt(const FuenteInforme &f)
@@ -51,7 +53,38 @@ int banderasAlineacion(Alineacion a)
     return Qt::AlignLeft;
 }
 
+// Los saltos de línea de un valor, como los entiende QTextLayout.
+QString ConSeparadoresDeLinea(QString t)
+{
+    t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    t.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return t;
+}
+
 } // namespace
+
+QTextOption OpcionesTextoControl(const ControlInforme &c)
+{
+    QTextOption o(Qt::Alignment(banderasAlineacion(c.alineacion)) | Qt::AlignTop);
+    o.setWrapMode(c.crecer ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    return o;
+}
+
+int AltoTextoControl(const ControlInforme &c, const QFont &fuente, const QString &texto)
+{
+    QTextLayout capa(ConSeparadoresDeLinea(texto), fuente);
+    capa.setTextOption(OpcionesTextoControl(c));
+    const qreal ancho = std::max(1, c.rect.width() - 60);
+    qreal alto = 0;
+    capa.beginLayout();
+    for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+        l.setLineWidth(ancho);
+        alto += l.height();
+    }
+    capa.endLayout();
+    return int(std::ceil(alto));
+}
 
 PaginasInforme::PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas)
     : m_diseno(std::move(diseno)), m_paginas(std::move(paginas))
@@ -136,8 +169,8 @@ void PaginasInforme::pintar(QPainter &p, int i) const
                 }
                 p.setPen(c.colorTexto);
                 p.setFont(m_fuentes.at(&c));
-                p.drawText(e.rect.adjusted(30, 0, -30, 0),
-                           banderasAlineacion(c.alineacion) | Qt::AlignTop | Qt::TextWordWrap, texto(i, e));
+                p.drawText(QRectF(e.rect.adjusted(30, 0, -30, 0)), ConSeparadoresDeLinea(texto(i, e)),
+                           OpcionesTextoControl(c));
                 break;
             }
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QTextOption>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -71,3 +72,10 @@ private:
 
 // Fuente de Qt de una fuente de informe, en twips (1 punto = 20 twips).
 QFont FuenteQt(const FuenteInforme &f);
+
+// Cómo se parte en líneas el texto de un control: por las palabras; en uno
+// que crece, una palabra que no cabe a lo ancho se parte donde haga falta.
+QTextOption OpcionesTextoControl(const ControlInforme &c);
+
+// El alto, en twips, que necesita `texto` en el ancho útil del control.
+int AltoTextoControl(const ControlInforme &c, const QFont &fuente, const QString &texto);

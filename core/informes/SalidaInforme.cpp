@@ -431,5 +431,8 @@ void ExportarInforme(const PaginasInforme &paginas, const FormatoExportacion &fo
     case TipoExportacion::Hoja:
         hoja(paginas, fichero);
         break;
+    case TipoExportacion::Pdf:
+        GuardarPdf(paginas, fichero);
+        break;
     }
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/AyudaYManuales.h"
 #include "core/ControlCampos.h"
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
@@ -73,8 +74,11 @@ private:
                 MoverFoco(false, m_caja);
                 return true;
             case Navegacion::Ayuda:
+                // Sin otra ayuda instalada, la del programa.
                 if (abrirAyuda())
                     abrirAyuda()();
+                else
+                    AbrirAyuda();
                 break;
             case Navegacion::Nada:
                 break;

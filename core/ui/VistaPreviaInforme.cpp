@@ -1,6 +1,7 @@
 #include "core/ui/VistaPreviaInforme.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,11 +12,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Dialogos.h"
 #include "core/ErrorVelmora.h"
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
 #include "core/informes/SalidaInforme.h"
 
 namespace
@@ -189,6 +193,16 @@ bool VistaPreviaInforme::exportar()
     return ExportarPaginasInforme(m_modelo->paginas(), m_formatos);
 }
 
+QString CarpetaExportacion()
+{
+    const QString guardada =
+        LeerIni(Estado().FicheroIni, QStringLiteral("General"), QStringLiteral("CarpetaExportacion")).trimmed();
+    if (!guardada.isEmpty() && QFileInfo(guardada).isDir())
+        return guardada;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
+}
+
 bool ExportarPaginasInforme(const PaginasInforme &paginas, const std::vector<FormatoExportacion> &formatos)
 {
     if (formatos.empty())
@@ -197,8 +211,9 @@ bool ExportarPaginasInforme(const PaginasInforme &paginas, const std::vector<For
     for (const FormatoExportacion &f : formatos)
         filtros << (f.descripcion.contains(QLatin1Char('(')) ? f.descripcion
                                                              : f.descripcion + QStringLiteral(" (%1)").arg(f.filtro));
-    QString fichero =
-        dialogos().guardarFichero(QStringLiteral("Exportar"), paginas.titulo(), filtros.join(QLatin1String(";;")));
+    QString fichero = dialogos().guardarFichero(QStringLiteral("Exportar"),
+                                                QDir(CarpetaExportacion()).filePath(paginas.titulo()),
+                                                filtros.join(QLatin1String(";;")));
     if (fichero.isEmpty())
         return false;
     const QString sufijo = QLatin1Char('.') + QFileInfo(fichero).suffix().toLower();
@@ -218,6 +233,9 @@ bool ExportarPaginasInforme(const PaginasInforme &paginas, const std::vector<For
         MsgInformacion(e.descripcion());
         return false;
     }
+    // La próxima exportación empieza en la misma carpeta (si no se puede guardar, en la de siempre).
+    GrabarIni(Estado().FicheroIni, QStringLiteral("General"), QStringLiteral("CarpetaExportacion"),
+              QFileInfo(fichero).absolutePath());
     return true;
 }
 

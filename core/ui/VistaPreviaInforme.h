@@ -61,3 +61,8 @@ bool ImprimirInforme(const Informe &informe, bool conDialogo, QPrinter *impresor
 // Exporta las páginas a un fichero elegido por el usuario (diálogo de guardar
 // de dialogos()); false si se cancela o falla (el fallo se avisa).
 bool ExportarPaginasInforme(const PaginasInforme &paginas, const std::vector<FormatoExportacion> &formatos);
+
+// La carpeta en que se abre el cuadro de exportar: la de la última exportación
+// (ajuste "CarpetaExportacion"), si no la de documentos del usuario, si no su
+// carpeta personal; nunca la del programa.
+QString CarpetaExportacion();

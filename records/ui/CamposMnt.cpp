@@ -300,7 +300,7 @@ void HabilitarOpciones(VentanaMnt *v, bool habilitado)
 {
     auto poner = [habilitado](QWidget *w) {
         if (w && w->isEnabled() != habilitado)
-            w->setEnabled(habilitado);
+            PonerDisponible(w, habilitado, MotivoSinRegistro());
     };
     for (int i = 0; i < 3; ++i)
         poner(v->LbMnt(i));

@@ -64,9 +64,9 @@ void TextosOpcionesSubficha(VentanaMnt *v)
     static const char *op[] = {"SALIR", "Eliminar", "Grabar", "Nuevo", "Listar"};
     static const char *ayudaOp[] = {" S a l i r ", " Ctrl+E  Eliminar ", " Ctrl+G  Grabar ", " Ctrl+N  Nuevo ",
                                     " Ctrl+F Listar "};
-    static const char *mov[] = {"Primero", "Anterior", "Buscar", "Siguiente", "Ultimo"};
+    static const char *mov[] = {"Primero", "Anterior", "Buscar", "Siguiente", "Último"};
     static const char *ayudaMov[] = {" F5  Primero ", " F6  Anterior ", " Ctrl+B  Buscar ", " F7  Siguiente ",
-                                     " F8  Ultimo "};
+                                     " F8  Último "};
     for (int i = 0; i < 5; ++i) {
         if (EtiquetaMnt *l = v->LbOp(i)) {
             l->setText(QString::fromUtf8(op[i]));
@@ -218,12 +218,17 @@ Qt::KeyboardModifiers ModificadoresTecla(Qt::KeyboardModifiers mods)
 QHBoxLayout *FilaOpciones(VentanaMnt *v)
 {
     auto *fila = new QHBoxLayout;
+    fila->setSpacing(5);
     for (int i = 0; i < 9; ++i)
-        if (v->LbOp(i))
-            fila->addWidget(v->LbOp(i));
+        if (EtiquetaMnt *l = v->LbOp(i)) {
+            PresentarComoBoton(l);
+            fila->addWidget(l);
+        }
     fila->addStretch();
     for (int i = 0; i < 5; ++i)
-        if (v->LbMov(i))
-            fila->addWidget(v->LbMov(i));
+        if (EtiquetaMnt *l = v->LbMov(i)) {
+            PresentarComoBoton(l);
+            fila->addWidget(l);
+        }
     return fila;
 }

@@ -6,6 +6,7 @@
 
 #include "core/AyudaYManuales.h"
 #include "core/ControlCampos.h"
+#include "core/OpcionesPrincipal.h"
 #include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
@@ -43,7 +44,7 @@ void EntradaDatos::montar()
     etiqueta(QStringLiteral("Razón Social"), 236, y, 80);
     situar(1, 318, y, 380);
     y += 25;
-    etiqueta(QStringLiteral("Mas datos"), c1, y, e1);
+    etiqueta(QStringLiteral("Más datos"), c1, y, e1);
     situar(36, x1, y, 130);
     situar(37, 264, y, 180);
     y += 25;
@@ -154,7 +155,7 @@ void EntradaDatos::DesactivarOpciones()
 {
     for (int i : {1, 2})
         if (LbMnt(i))
-            LbMnt(i)->setEnabled(true);
+            PonerDisponible(LbMnt(i), true);
     aplicarDisponibles();
 }
 
@@ -162,14 +163,14 @@ void EntradaDatos::aplicarDisponibles()
 {
     VentanaContribuyente::aplicarDisponibles();
     if (!FormularioPorCodigo(kSubRepresentantes))
-        LbMnt(0)->setEnabled(false);
+        PonerDisponible(LbMnt(0), false, AvisoNoDisponible());
     if (!PlanContable())
-        LbMnt(2)->setEnabled(false);
+        PonerDisponible(LbMnt(2), false, AvisoNoDisponible());
 }
 
 void EntradaDatos::VerDatosFiscales()
 {
-    AbrirPagina(DireccionDatosFiscales(LeerIni(Estado().FicheroIni, QStringLiteral("General"), ClaveSedeAEAT())));
+    AbrirPagina(DireccionDatosFiscales(DireccionSedeAEAT()));
 }
 
 void EntradaDatos::pestana(int indice)

@@ -54,7 +54,8 @@ void CampoGotFocus(VentanaMnt *v, int indice)
     SeleccionarTexto(caja);
     MostrarLista(v, caja, indice);
     if (QLabel *ayuda = v->LbAyuda()) {
-        ayuda->setText(LeerAyudaCampo(v, QString::number(indice)));
+        // El texto parte sus líneas con un CR solo; la etiqueta las quiere con LF.
+        ayuda->setText(LeerAyudaCampo(v, QString::number(indice)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         ayuda->repaint();
     }
     v->ultimoCampo = QString::number(indice);

@@ -199,6 +199,10 @@ int RegGrabar(VentanaMnt *v)
     VolverAlCampo(v);
     if (!Paso(rutina, tabla, [&] { v->db.commitTrans(); }))
         return deshacer();
+    // Lo grabado es el nuevo punto de partida: el campo con el foco se compara
+    // con lo que tiene ahora, no con lo que tenía antes de grabar.
+    if (QLineEdit *caja = v->Cmp(v->ultimoCampo.toInt()))
+        v->textoAlFoco = caja->text();
     return -1;
 }
 

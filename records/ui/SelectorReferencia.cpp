@@ -19,15 +19,15 @@ QString titulo(Selector selector)
 {
     switch (selector) {
     case Selector::Municipio:
-        return QStringLiteral("Selecione la población");
+        return QStringLiteral("Seleccione la población");
     case Selector::Pais:
-        return QStringLiteral("Selecione el país");
+        return QStringLiteral("Seleccione el país");
     case Selector::Administracion:
-        return QStringLiteral("Selecione la Administración");
+        return QStringLiteral("Seleccione la Administración");
     case Selector::TipoVia:
         break;
     }
-    return QStringLiteral("Selecione Tipo de vía");
+    return QStringLiteral("Seleccione Tipo de vía");
 }
 
 bool esEnter(QEvent *evento)

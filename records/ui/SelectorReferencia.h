@@ -61,7 +61,7 @@ private:
     bool m_activado = false;
 };
 
-// Municipios ("Selecione la población"): busca desde la línea siguiente a la
+// Municipios ("Seleccione la población"): busca desde la línea siguiente a la
 // actual, también con "&Siguiente"; la respuesta, SeleccionMunicipio, queda en
 // Estado().RetornoTexto (que se vacía al crearlo) para AsignarMunicipio.
 class TipoMUNI : public SelectorReferencia {
@@ -79,9 +79,9 @@ private:
     QString m_parametros;
 };
 
-// Los selectores sin nada propio: países ("Selecione el país", etiquetas
-// "NR0", "NR1", "NR2" e "I/D"), administraciones de Hacienda ("Selecione la
-// Administración", etiqueta "D") y tipos de vía ("Selecione Tipo de vía",
+// Los selectores sin nada propio: países ("Seleccione el país", etiquetas
+// "NR0", "NR1", "NR2" e "I/D"), administraciones de Hacienda ("Seleccione la
+// Administración", etiqueta "D") y tipos de vía ("Seleccione Tipo de vía",
 // etiquetas "NR" y "210").
 template <Selector S>
 class SelectorSimple : public SelectorReferencia {

@@ -284,6 +284,8 @@ void TipoRenta210::PresentarTipoRenta()
         }
     m_paneles[m_tipo]->show();
     m_shTR->show();
+    if (isVisible())
+        OrdenarTabulacion();
 }
 
 void TipoRenta210::IniCamposTR(int panel)

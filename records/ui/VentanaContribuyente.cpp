@@ -11,6 +11,7 @@
 
 #include "core/BasesDatos.h"
 #include "core/ControlCampos.h"
+#include "core/OpcionesPrincipal.h"
 #include "core/Dialogos.h"
 #include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
@@ -113,20 +114,17 @@ void VentanaContribuyente::colocarOpciones(int y)
         {LbOp(4), "Listar", " Ctrl+F  Listar "}, {LbOp(5), "Anotar", " Ctrl+A  Anotar "},
         {LbOp(7), "Exportar", ""},        {LbMov(0), "Primero", " F5  Primero "},
         {LbMov(1), "Anterior", " F6  Anterior "}, {LbMov(2), "Buscar", " Ctrl+B  Buscar "},
-        {LbMov(3), "Siguiente", " F7  Siguiente "}, {LbMov(4), "Ultimo", " F8  Ultimo "},
+        {LbMov(3), "Siguiente", " F7  Siguiente "}, {LbMov(4), "Último", " F8  Último "},
     };
-    const int ancho = 70, paso = 75;
+    const int paso = 75;
     int x = 10;
     for (const Sitio &s : sitios) {
         if (!s.l)
             continue;
         s.l->setText(QString::fromUtf8(s.texto));
         s.l->setToolTip(QString::fromUtf8(s.ayuda));
-        s.l->setAlignment(Qt::AlignCenter);
-        s.l->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        s.l->setAutoFillBackground(true);
-        Colorear(s.l, QPalette::Window, Colores().ColorFondo3);
-        s.l->setGeometry(x, y, ancho, 30);
+        PresentarComoBoton(s.l);
+        s.l->move(x, y);
         x += paso;
         if (s.l == LbOp(7))
             x += 12; // las opciones y los movimientos, separados
@@ -317,7 +315,7 @@ void VentanaContribuyente::habilitarOpciones(bool habilitado)
 void VentanaContribuyente::aplicarDisponibles()
 {
     if (LbOp(7) && !ExportarCodigoKel())
-        LbOp(7)->setEnabled(false);
+        PonerDisponible(LbOp(7), false, AvisoNoDisponible());
 }
 
 bool VentanaContribuyente::tecleandoCodigo() const
@@ -454,8 +452,15 @@ void VentanaContribuyente::nuevoCodigo()
     LimpiarCampos(this);
     HabilitarCampos(this, false);
     habilitarOpciones(false);
-    if (LbOp(3))
-        LbOp(3)->setEnabled(false);
+    PonerDisponible(LbOp(3), false);
+    // Mientras se escribe el código nuevo, las opciones dicen qué falta.
+    const QString motivo = QStringLiteral(" Escriba el código del nuevo contribuyente y pulse Intro. ");
+    for (int i = 0; i < 9; ++i)
+        if (LbOp(i) && !LbOp(i)->isEnabled())
+            PonerDisponible(LbOp(i), false, motivo);
+    for (int i = 0; i < 5; ++i)
+        if (LbMov(i) && !LbMov(i)->isEnabled())
+            PonerDisponible(LbMov(i), false, motivo);
     marcaCambios.clear();
     LbCodigo()->hide();
     QLineEdit *c0 = Cmp(0);

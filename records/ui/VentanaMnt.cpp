@@ -7,16 +7,45 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/ui/FiltrosCampo.h"
 #include "records/ui/EventosCampo.h"
 #include "records/ui/OperacionesMnt.h"
+#include "records/ui/VentanaComun.h"
 
 void EtiquetaMnt::mouseReleaseEvent(QMouseEvent *e)
 {
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) && alPulsar)
         alPulsar();
+}
+
+void PresentarComoBoton(EtiquetaMnt *l)
+{
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Colores().ColorFondo3);
+    l->setPalette(p);
+    l->setFixedSize(70, 30);
+}
+
+void PonerDisponible(QWidget *w, bool disponible, const QString &motivo)
+{
+    if (!w)
+        return;
+    static const char *kPropia = "velmoraAyudaPropia";
+    if (!w->property(kPropia).isValid())
+        w->setProperty(kPropia, w->toolTip());
+    w->setEnabled(disponible);
+    w->setToolTip(disponible || motivo.isEmpty() ? w->property(kPropia).toString() : motivo);
+}
+
+QString MotivoSinRegistro()
+{
+    return QStringLiteral(" No hay ningún registro en pantalla: cree uno con Nuevo. ");
 }
 
 VentanaMnt::VentanaMnt(const QString &nombre, QWidget *padre) : QDialog(padre), m_nombre(nombre)
@@ -56,6 +85,38 @@ void VentanaMnt::cargar()
     alCargar();
 }
 
+void VentanaMnt::OrdenarTabulacion()
+{
+    struct Pieza {
+        QWidget *w;
+        QRect r;
+    };
+    QList<Pieza> piezas;
+    for (QLineEdit *caja : m_cmp)
+        if (caja)
+            piezas.append({caja, QRect(caja->mapTo(this, QPoint(0, 0)), caja->size())});
+    for (QCheckBox *ch : m_chInterviene)
+        if (ch)
+            piezas.append({ch, QRect(ch->mapTo(this, QPoint(0, 0)), ch->size())});
+    std::stable_sort(piezas.begin(), piezas.end(),
+                     [](const Pieza &a, const Pieza &b) { return a.r.top() < b.r.top(); });
+    // Una fila: las piezas cuyo centro cae a la altura de la primera de la fila.
+    QList<Pieza> orden;
+    for (qsizetype i = 0; i < piezas.size();) {
+        const QRect primera = piezas[i].r;
+        qsizetype fin = i + 1;
+        while (fin < piezas.size() && piezas[fin].r.center().y() <= primera.bottom())
+            ++fin;
+        QList<Pieza> fila = piezas.mid(i, fin - i);
+        std::stable_sort(fila.begin(), fila.end(),
+                         [](const Pieza &a, const Pieza &b) { return a.r.left() < b.r.left(); });
+        orden += fila;
+        i = fin;
+    }
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1].w, orden[i].w);
+}
+
 int VentanaMnt::mostrarModal()
 {
     cargar();
@@ -68,6 +129,8 @@ void VentanaMnt::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!m_activada) {
         m_activada = true;
+        // Ya mostrada, sus disposiciones han puesto cada caja en su sitio.
+        OrdenarTabulacion();
         // Como la activación de la ventana: ya mostrada, desde el bucle de eventos.
         QTimer::singleShot(0, this, [this] { alActivarPrimeraVez(); });
     }

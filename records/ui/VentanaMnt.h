@@ -24,6 +24,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
+// Una opción o un movimiento con el aspecto de botón de todas las ventanas de
+// entrada: centrada, en relieve, con el fondo de las cajas, 70 x 30 píxeles.
+void PresentarComoBoton(EtiquetaMnt *l);
+
+// Habilita o deshabilita una opción, un movimiento o una pestaña. Deshabilitada
+// dice en su ayuda emergente por qué (`motivo`); habilitada vuelve a la suya.
+void PonerDisponible(QWidget *w, bool disponible, const QString &motivo = QString());
+
+// El motivo de las opciones sin registro en pantalla.
+QString MotivoSinRegistro();
+
 // La ventana de entrada de datos del marco de mantenimiento: la matriz de
 // cajas Cmp (0 a 125, con huecos) enlazadas a las columnas de su tabla, la
 // lista desplegable LsCmp, el marco del foco ShCmp, la línea de ayuda, las
@@ -45,6 +56,10 @@ public:
     // Carga la ventana si aún no lo está y la muestra modal.
     int mostrarModal();
     void cargar();
+    // Pone el orden de Intro y Tab de las cajas y casillas en el de lectura:
+    // por filas de arriba abajo y, en cada fila, de izquierda a derecha. Se hace
+    // al mostrarse la ventana; una ventana que enseña otras cajas lo repite.
+    void OrdenarTabulacion();
 
     // --- Controles del marco ---
     QLineEdit *Cmp(int indice) const;

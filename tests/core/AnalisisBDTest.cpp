@@ -105,11 +105,14 @@ TEST_F(AnalisisBDTest, FaltanUnaTablaUnCampoYUnIndiceYSeRestauranLosTres)
     ASSERT_EQ(analisis.OpAnalizar(), AnalisisBD::Resultado::ConAnomalias) << textos(*guion).join('\n').toStdString();
 
     const QStringList &r = analisis.resultados();
-    EXPECT_EQ(r.value(0), QStringLiteral("Base de Datos: ") + m_dir.ruta("datos/GEN26.MDB").toUpper());
+    // Las rutas salen como son: en Linux una ruta en mayúsculas es otra ruta.
+    EXPECT_EQ(r.value(0), QStringLiteral("Base de Datos: ") + m_dir.ruta("datos/GEN26.MDB"));
     EXPECT_EQ(r.value(1), QString());
     EXPECT_EQ(r.value(2), QStringLiteral("- No se ha detectado ninguna anomalía en esta base de datos."));
     EXPECT_EQ(r.value(3), QString());
-    EXPECT_EQ(r.value(4), QStringLiteral("Base de Datos: ") + kel().toUpper());
+    EXPECT_EQ(r.value(4), QStringLiteral("Base de Datos: ") + kel());
+    for (const QString &linea : r)
+        EXPECT_FALSE(linea.contains(m_dir.ruta("").toUpper())) << linea.toStdString();
     for (const char *linea : {"- Se ha añadido la tabla 'Deducciones'.",
                               "- Se ha añadido el campo 'Telefono' en la tabla 'Representantes'.",
                               "- El tamaño del campo 'Nombre' de la tabla 'Representantes' NO es el correcto (tamaño=30).",

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "core/DialogosGuion.h"
 #include "core/base/FormatoEs.h"
@@ -38,6 +41,9 @@ TEST(InformeVistaPrevia, PaginasConFechaYNumeroDePagina)
 TEST(InformeVistaPrevia, ExportaEnElFormatoDeLaExtensionElegida)
 {
     CarpetaTemporal carpeta;
+    // Una configuración propia: la carpeta de la última exportación se guarda en ella.
+    const QByteArray configuracion = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(carpeta.ruta("config")));
     auto origen = OrigenListados(2, QStringLiteral("Uno & Dos"));
     Informe informe = InformeListados(origen.get());
     VistaPreviaInforme vista(informe);
@@ -52,12 +58,19 @@ TEST(InformeVistaPrevia, ExportaEnElFormatoDeLaExtensionElegida)
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].tipo, DialogosGuion::Tipo::GuardarFichero);
     EXPECT_EQ(r[0].titulo, QStringLiteral("Exportar"));
+    // La primera vez en los documentos del usuario (o su carpeta personal); luego
+    // en la carpeta de la última exportación. Nunca en la del programa.
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_TRUE(r[0].texto.startsWith(QFileInfo(documentos).isDir() ? documentos : QDir::homePath()))
+        << r[0].texto.toStdString();
+    EXPECT_EQ(r[1].texto, QDir(carpeta.ruta("")).filePath(QStringLiteral("Resultado de Sociedades")));
     QFile txt(carpeta.ruta("listado.TXT"));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_TRUE(txt.readAll().contains("Uno & Dos"));
     QFile htm(carpeta.ruta("listado.htm")); // sin extensión: el primer formato, HTML
     ASSERT_TRUE(htm.open(QIODevice::ReadOnly));
     EXPECT_TRUE(htm.readAll().contains("Uno &amp; Dos"));
+    qputenv("XDG_CONFIG_HOME", configuracion);
 }
 
 } // namespace

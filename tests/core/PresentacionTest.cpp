@@ -179,6 +179,12 @@ TEST_F(PresentacionTest, AyudaQueFaltaYAyudaQueExiste)
 TEST_F(PresentacionTest, ManualLocalOElDeLaSede)
 {
     Estado().PathAplicacion = tmp.ruta(QStringLiteral("zov/"));
+    // Sin sede en la configuración, la sede pública: nunca una dirección sin servidor.
+    AbrirManual();
+    ASSERT_EQ(esc->abiertos.size(), 1u);
+    EXPECT_EQ(esc->abiertos[0].toString(),
+              QStringLiteral("https://sede.agenciatributaria.gob.es/Sede/Ayuda/25Manual/200.shtml"));
+    esc->abiertos.clear();
     GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), ClaveSedeAEAT(),
               QStringLiteral("https://sede.example/"));
     AbrirManual();

@@ -21,6 +21,9 @@ TEST(BuscarLinea, FormatoDeLaLinea)
     EXPECT_EQ(LineaResultado("Contribuyentes", "A|B|C|"), "Contribuyentes           A|B|C|");
     EXPECT_EQ(LineaResultado("TablaConUnNombreMuyLargoDeVerdad", "x|"), "TablaConUnNombreMuyLargoDx|");
     EXPECT_EQ(ValorBuscado("  peña  "), "PEÑA");
+    // Un salto de línea dentro de un valor no parte la línea del resultado.
+    EXPECT_EQ(LineaResultado("Contribuyentes", "A|una\r\nnota\ncon saltos|"),
+              QStringLiteral("Contribuyentes           A|una\u00B6nota\u00B6con saltos|"));
     struct Caso {
         QVariant valor;
         const char *texto;

@@ -3,17 +3,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QSet>
+#include <algorithm>
 
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
+#include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/OpcionesPrincipal.h"
 #include "core/VentanasRegistradas.h"
 #include "core/support/EscritorioFalso.h"
 #include "records/OperacionesContribuyente.h"
@@ -520,6 +528,217 @@ TEST_F(EntradaDatosTest, CerrarConCambiosPregunta)
     EXPECT_FALSE(v->isVisible());
     EXPECT_NE(columna(QStringLiteral("A1"), "Telefono"), QStringLiteral("999"));
     EXPECT_EQ(leerUltimo(), QStringLiteral("A1"));
+}
+
+// Grabar deja el registro sin cambios aunque al enseñar lo grabado cambie su
+// forma ("100" vuelve como "100,00", "15/03/2020" como "15-03-2020"): salir
+// después no pregunta.
+TEST_F(EntradaDatosTest, TrasGrabarNoPreguntaAunqueLoGrabadoCambieDeForma)
+{
+    anadir(QStringLiteral("A1"));
+    auto *v = abrir();
+    // Un campo que se deja antes de grabar y otro que tiene el foco al grabar.
+    enfocar(v->Cmp(27));
+    teclear(v->Cmp(27), QStringLiteral("100"), Qt::Key_Tab);
+    enfocar(v->Cmp(30));
+    QTest::keyClicks(v->Cmp(30), QStringLiteral("15/03/2020"));
+    ASSERT_TRUE(v->LbOp_Click(2));
+    QApplication::processEvents();
+    EXPECT_EQ(columna(QStringLiteral("A1"), "PersonalFijo"), QStringLiteral("100"));
+    enfocar(v->Cmp(4));
+    enfocar(v->Cmp(27));
+    enfocar(v->Cmp(4));
+    EXPECT_EQ(v->Cmp(27)->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(v->marcaCambios.isEmpty());
+    v->close();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_TRUE(m_guion->mensajes().empty())
+        << (m_guion->mensajes().empty() ? std::string() : m_guion->mensajes()[0].texto.toStdString());
+}
+
+// Con el esquema azul elegido, las ventanas de la sociedad y del no residente
+// toman sus colores, como la ventana principal.
+TEST_F(EntradaDatosTest, VentanasConLosColoresDelEsquemaElegido)
+{
+    anadir(QStringLiteral("A1"));
+    AsignaColorAPL(0);
+    const EsquemaColor azul = ColoresDeEsquema(0);
+    for (int nr = 0; nr < 2; ++nr) {
+        VentanaContribuyente *v = nr ? static_cast<VentanaContribuyente *>(abrir<EntradaDatosNR>()) : abrir();
+        EXPECT_EQ(v->palette().color(QPalette::Window), azul.ColorFondo2) << nr;
+        EXPECT_EQ(v->Cmp(1)->palette().color(QPalette::Base), azul.ColorFondo3) << nr;
+        EXPECT_EQ(v->LbOp(2)->palette().color(QPalette::Window), azul.ColorFondo3) << nr;
+        EXPECT_EQ(v->LbMnt(0)->palette().color(QPalette::Window), azul.ColorBorde) << nr;
+        for (QLabel *l : v->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("NIF"))
+                EXPECT_EQ(l->palette().color(QPalette::WindowText), azul.ColorLetra) << nr;
+    }
+    AsignaColorAPL(1);
+}
+
+// Recorre la ventana con Intro desde su primera caja: cada paso lleva a la
+// pieza siguiente en orden de lectura (por filas, de izquierda a derecha) y
+// cada caja con ayuda en KEL26.INI la enseña en la línea de ayuda.
+void RevisarOrdenYAyudas(VentanaMnt *v, const QSet<int> &sinAyuda)
+{
+    const QString nombre = v->objectName();
+    QApplication::setActiveWindow(v);
+    QList<QWidget *> piezas;
+    for (int i = 0; i <= 125; ++i)
+        if (QLineEdit *c = v->Cmp(i); c && c->isVisible() && c->isEnabled() && !c->isReadOnly())
+            piezas << c;
+    ASSERT_FALSE(piezas.isEmpty()) << nombre.toStdString();
+    auto sitio = [v](QWidget *w) { return QRect(w->mapTo(v, QPoint(0, 0)), w->size()); };
+    auto antes = [](const QRect &a, const QRect &b) {
+        // b sigue a a: en una fila más abajo, o en la misma fila más a la derecha.
+        if (b.center().y() > a.bottom())
+            return true;
+        return b.center().y() >= a.top() && b.left() > a.left();
+    };
+    std::sort(piezas.begin(), piezas.end(), [&](QWidget *a, QWidget *b) { return antes(sitio(a), sitio(b)); });
+    QWidget *primera = piezas.first();
+    primera->setFocus();
+    QApplication::processEvents();
+    QWidget *actual = QApplication::focusWidget();
+    ASSERT_EQ(actual, primera) << nombre.toStdString();
+    int visitadas = 0;
+    QSet<QWidget *> vistas{actual};
+    for (int paso = 0; paso < 200; ++paso) {
+        if (auto *caja = qobject_cast<QLineEdit *>(actual)) {
+            const int indice = caja->objectName().mid(3).toInt();
+            if (!sinAyuda.contains(indice))
+                EXPECT_FALSE(v->LbAyuda()->text().trimmed().isEmpty())
+                    << nombre.toStdString() << ": sin ayuda en " << caja->objectName().toStdString();
+        }
+        QTest::keyClick(actual, Qt::Key_Return);
+        QApplication::processEvents();
+        QWidget *siguiente = QApplication::focusWidget();
+        // Vuelta al principio: el recorrido ha terminado.
+        if (!siguiente || vistas.contains(siguiente) || siguiente->window() != v)
+            break;
+        vistas.insert(siguiente);
+        EXPECT_TRUE(antes(sitio(actual), sitio(siguiente)))
+            << nombre.toStdString() << ": de " << actual->objectName().toStdString() << " a "
+            << siguiente->objectName().toStdString();
+        actual = siguiente;
+        ++visitadas;
+    }
+    EXPECT_GT(visitadas, 5) << nombre.toStdString();
+    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty())
+        v->grab().save(capturas + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+}
+
+// Intro recorre cada ventana de entrada en orden de lectura y la línea de
+// ayuda enseña la ayuda de cada campo, en las cinco ventanas.
+TEST_F(EntradaDatosTest, IntroEnOrdenDeLecturaYAyudaDeCadaCampo)
+{
+    Estado().FicheroIniAyudas = QStringLiteral(VELMORA_PROGRAM_DIR "/2026/KEL26.INI");
+    anadir(QStringLiteral("N1"));
+    BDEjercicio().execute(QStringLiteral("INSERT INTO IngresoDevolucion (Codigo, NIF, Titular) VALUES ('N1', 'X1234567L', 'Ana')"));
+    BDEjercicio().execute(QStringLiteral("INSERT INTO TipoRenta (Codigo, TipoRenta) VALUES ('N1', '210 H')"));
+    BDEjercicio().execute(QStringLiteral("INSERT INTO Representantes (Codigo, Contador, Nif, Apellido1) VALUES ('N1', 1, '12345678Z', 'Rep')"));
+    RevisarOrdenYAyudas(abrir(), {0, 28, 33});
+    RegistrarVentanasRegistros();
+    auto *v = abrir<EntradaDatosNR>();
+    RevisarOrdenYAyudas(v, {0, 39});
+    QStringList vistas;
+    conElDialogo([&](QWidget *w) {
+        vistas << w->objectName();
+        RevisarOrdenYAyudas(static_cast<VentanaMnt *>(w), {});
+        static_cast<QDialog *>(w)->reject();
+    });
+    v->LbMnt(0)->alPulsar();
+    conElDialogo([&](QWidget *ingreso) {
+        vistas << ingreso->objectName();
+        RevisarOrdenYAyudas(static_cast<VentanaMnt *>(ingreso), {});
+        conElDialogo([&](QWidget *rentas) {
+            vistas << rentas->objectName();
+            RevisarOrdenYAyudas(static_cast<VentanaMnt *>(rentas), {});
+            static_cast<QDialog *>(rentas)->reject();
+        });
+        static_cast<VentanaMnt *>(ingreso)->LbMnt(2)->alPulsar();
+    });
+    v->LbMnt(1)->alPulsar();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("Representantes"), QStringLiteral("IngresoDev"),
+                                   QStringLiteral("TipoRenta210")}));
+    quitarVentanasRegistradas();
+}
+
+// En la ventana del no residente cada caja y cada etiqueta que toca un marco
+// queda dentro de su parte interior (bajo el título), sin pisar sus bordes.
+TEST_F(EntradaDatosTest, CajasDelNoResidenteDentroDeSusMarcos)
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    anadir(QStringLiteral("N1"));
+    auto *v = abrir<EntradaDatosNR>();
+    const QList<QGroupBox *> marcos = v->findChildren<QGroupBox *>();
+    ASSERT_EQ(marcos.size(), 5);
+    for (QGroupBox *m : marcos) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(m);
+        opt.text = m->title();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        QRect dentro = m->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, m);
+        dentro.translate(m->pos());
+        int contenidas = 0;
+        for (QWidget *w : v->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible() || qobject_cast<QGroupBox *>(w) ||
+                (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QLabel *>(w) && !qobject_cast<QCheckBox *>(w)))
+                continue;
+            if (!w->geometry().intersects(m->geometry()))
+                continue;
+            ++contenidas;
+            EXPECT_TRUE(dentro.contains(w->geometry()))
+                << m->title().toStdString() << ": " << w->objectName().toStdString() << " "
+                << (qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text().toStdString() : std::string());
+        }
+        EXPECT_GT(contenidas, 1) << m->title().toStdString();
+    }
+}
+
+// Una opción deshabilitada dice por qué en su ayuda emergente; habilitada
+// vuelve a la suya.
+TEST_F(EntradaDatosTest, OpcionDeshabilitadaDicePorQue)
+{
+    auto *v = abrir();
+    // Tabla vacía: tras la pregunta de crear uno, la ventana espera el código.
+    for (EtiquetaMnt *l : {v->LbMov(3), v->LbOp(2)}) {
+        EXPECT_FALSE(l->isEnabled());
+        EXPECT_TRUE(l->toolTip().contains(QStringLiteral("código del nuevo contribuyente"))) << l->text().toStdString();
+    }
+    anadir(QStringLiteral("A1"));
+    m_v.reset();
+    v = abrir();
+    EXPECT_TRUE(v->LbMov(3)->isEnabled());
+    EXPECT_EQ(v->LbMov(3)->toolTip(), QStringLiteral(" F7  Siguiente "));
+    // Lo que esta edición aún no tiene.
+    EXPECT_FALSE(v->LbMnt(2)->isEnabled());
+    EXPECT_EQ(v->LbMnt(2)->toolTip(), AvisoNoDisponible());
+    EXPECT_FALSE(v->LbOp(7)->isEnabled());
+    EXPECT_EQ(v->LbOp(7)->toolTip(), AvisoNoDisponible());
+    v->nuevoCodigo();
+    EXPECT_FALSE(v->LbMov(0)->isEnabled());
+    EXPECT_TRUE(v->LbMov(0)->toolTip().contains(QStringLiteral("código del nuevo contribuyente")));
+}
+
+// F1 en un campo abre la ayuda del programa que se entrega en la carpeta del año.
+TEST_F(EntradaDatosTest, F1AbreLaAyudaDelPrograma)
+{
+    anadir(QStringLiteral("A1"));
+    auto *v = abrir();
+    Estado().PathAplicacion = QStringLiteral(VELMORA_PROGRAM_DIR "/");
+    enfocar(v->Cmp(1));
+    QTest::keyClick(v->Cmp(1), Qt::Key_F1);
+    ASSERT_EQ(m_escritorio->abiertos.size(), 1u);
+    const QString ruta = m_escritorio->abiertos[0].toLocalFile();
+    EXPECT_TRUE(ruta.endsWith(QStringLiteral("/2026/KEL26.HTM"))) << ruta.toStdString();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    for (const char *parte : {"Sociedades y no residentes", "Teclas", "Dónde están los datos",
+                              "Lo que esta edición no hace en Linux"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte;
+    EXPECT_TRUE(m_guion->mensajes().empty());
 }
 
 // Con las ventanas relacionadas de verdad: "Doc.Ingreso" y, desde ella, "210

@@ -4,6 +4,7 @@
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
 #include "core/base/Texto1252.h"
+#include "core/base/TextoBusqueda.h"
 #include "records/ListaReferencia.h"
 
 namespace {
@@ -95,12 +96,17 @@ TEST_F(ListaReferenciaTest, BuscarMunicipioSigueDesdeLaLineaActual)
     escribirMunicipios();
     escribirProvincias();
     const ListaReferencia l = cargar(Selector::Municipio);
-    // En mayúsculas y distinguiendo: "alfa" encuentra ALFA, no Alfa.
+    // Sin distinguir mayúsculas ni acentos: "alfa" encuentra ALFA, Alfa y ALFA
+    // dentro de otro nombre, una tras otra.
     auto r = l.Buscar(QStringLiteral(" alfa "), -1);
     EXPECT_EQ(r.estado, Busqueda::Encontrada);
     EXPECT_EQ(r.linea, 0);
     r = l.Buscar(QStringLiteral("alfa"), r.linea);
+    EXPECT_EQ(r.linea, 1);
+    r = l.Buscar(QStringLiteral("alfa"), r.linea);
     EXPECT_EQ(r.linea, 2);
+    EXPECT_EQ(l.Buscar(QStringLiteral("castellon"), -1).linea, 2);
+    EXPECT_EQ(l.Buscar(QStringLiteral("CASTELLÓN"), -1).linea, 2);
     EXPECT_TRUE(m_guion->mensajes().empty());
     r = l.Buscar(QStringLiteral("alfa"), r.linea);
     EXPECT_EQ(r.estado, Busqueda::NoEncontrada);
@@ -109,6 +115,27 @@ TEST_F(ListaReferenciaTest, BuscarMunicipioSigueDesdeLaLineaActual)
     EXPECT_EQ(m_guion->mensajes()[0].titulo, QStringLiteral("Información"));
     EXPECT_EQ(l.Buscar(QStringLiteral("  "), 0).estado, Busqueda::SinTexto);
     EXPECT_EQ(m_guion->mensajes().size(), 1u);
+}
+
+// Lo que se escribe encuentra el nombre en castellano o en la lengua cooficial,
+// sin mirar mayúsculas ni acentos.
+TEST(TextoParaBuscar, SinMayusculasNiAcentos)
+{
+    const struct {
+        const char *texto, *buscado;
+        bool encontrado;
+    } casos[] = {
+        {"46250 VALÈNCIA", "VALENCIA", true},    {"46250 VALÈNCIA", "valència", true},
+        {"48 USANSOLO", "Usansolo", true},       {"A CORUÑA", "coruña", true},
+        {"A CORUÑA", "coruna", false},           {"PEÑA", "pena", false},
+        {"L'ALCÚDIA", "alcudia", true},          {"LLEIDA", "lérida", false},
+        {"SANT CUGAT DEL VALLÈS", "vallès", true}, {"BARAÑÁIN", "Barañain", true},
+        {"GÜEÑES", "gueñes", true},              {"ÇA", "ça", true},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ContieneParaBuscar(QString::fromUtf8(c.texto), QString::fromUtf8(c.buscado)), c.encontrado)
+            << c.texto << " / " << c.buscado;
+    EXPECT_EQ(TextoEnUnaLinea(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\u00B6b\u00B6c\u00B6d"));
 }
 
 TEST_F(ListaReferenciaTest, SinProvinciasLosMunicipiosSiguen)

@@ -9,6 +9,7 @@
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
 #include "core/base/Importe.h"
+#include "core/informes/SalidaInforme.h"
 #include "records/ListadosSociedades.h"
 #include "records/SeleccionCodigos.h"
 #include "records/support/BasesListados.h"
@@ -68,7 +69,7 @@ TEST_F(Listados, ListaDeSociedadesEnSuDiseno)
     EXPECT_EQ(Columna(*datos, "vNom").first(), "Gamma Textil SL  ");
     const Informe informe = InformeSociedades(*datos);
     EXPECT_EQ(informe.titulo(), "Sociedades");
-    EXPECT_EQ(informe.formatosExportacion().size(), 4u); // HTML, texto, RptXls y RptDoc
+    EXPECT_EQ(informe.formatosExportacion().size(), 5u); // HTML, texto, PDF, RptXls y RptDoc
     const QString texto = TextoPdf(informe, b.carpeta().ruta("sociedades.pdf"));
     for (const char *t : {"Sociedades", "Código", "N.I.F.", "Apellidos y Nombre", "Domicilio", "C.Postal", "Población",
                           "Teléfono", "Gamma Textil SL", "Asesoría Velmora", "Página"})
@@ -78,6 +79,28 @@ TEST_F(Listados, ListaDeSociedadesEnSuDiseno)
     EXPECT_TRUE(texto.simplified().contains("Página 1 de 1")); // el pie en una línea
     EXPECT_FALSE(texto.contains("Delta"));
     EXPECT_FALSE(texto.contains("Zeta"));
+    // En HTML el pie de página es un solo texto.
+    EXPECT_TRUE(TextoHtmlInforme(informe.componer(), PlantillaHtmlInforme()).contains("P&#225;gina 1 de 1"));
+}
+
+// Ningún valor guardado sale cortado: el teléfono de nueve cifras entero, y un
+// nombre o un domicilio que no caben a lo ancho siguen en otra línea.
+TEST_F(Listados, SociedadesSinValoresCortados)
+{
+    const QString largo = QStringLiteral("Construcciones y Reformas Integrales del Levante");
+    b.contribuyente("AD", largo, 1,
+                    {{"Apellido2", "Mediterráneo"}, {"Nombre", "Unidas"}, {"Telefono", "963123456"},
+                     {"Domicilio", "Avenida del Puerto de la Ciudad Vieja"}});
+    const auto datos = DatosSociedades(BDGeneral(), LimitesDeRango(RangoCodigos("AD", "AD")));
+    const QString pdf = qEnvironmentVariable("VELMORA_CAPTURAS").isEmpty()
+                            ? b.carpeta().ruta("largos.pdf")
+                            : qEnvironmentVariable("VELMORA_CAPTURAS") + QStringLiteral("/largos.pdf");
+    const QString texto = TextoPdf(InformeSociedades(*datos), pdf).simplified();
+    EXPECT_TRUE(texto.contains("963123456")) << texto.toStdString();
+    for (const QString &palabra : largo.split(QLatin1Char(' ')))
+        EXPECT_TRUE(texto.contains(palabra)) << palabra.toStdString();
+    for (const char *palabra : {"Avenida", "Puerto", "Ciudad", "Vieja", "Mediterráneo", "Unidas"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(palabra))) << palabra;
 }
 
 // Las cifras de cada sociedad; la que nunca guardó el 200 no sale y la que sólo
@@ -110,7 +133,7 @@ TEST_F(Listados, ResultadosPorSociedad)
     const Informe informe = InformeResultado(*datos);
     EXPECT_EQ(informe.titulo(), "Resultado de Sociedades");
     const QString texto = TextoPdf(informe, b.carpeta().ruta("resultado.pdf"));
-    for (const char *t : {"Resultado de Sociedades", "Razon Social", "Cuota", "Integra", "Líquido", "5.000,00",
+    for (const char *t : {"Resultado de Sociedades", "Razón Social", "Cuota", "Íntegra", "Líquido", "5.000,00",
                           "4.000,00", "1.000,00", "750,00", "250,00", "-80,50", "80,50"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texto.contains("Asesoría Velmora")); // sin el nombre de la asesoría en el pie

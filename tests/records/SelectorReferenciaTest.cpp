@@ -62,15 +62,18 @@ TEST_F(SelectorReferenciaTest, MunicipioBuscaConSiguienteYRespondeEnRetornoTexto
     EXPECT_TRUE(Estado().RetornoTexto.isEmpty());
     d.setParametros(QStringLiteral("  alfa "));
     d.show();
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecione la población"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Seleccione la población"));
     EXPECT_EQ(lista(d)->font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(caja(d)->text(), QStringLiteral("alfa"));
     EXPECT_EQ(lista(d)->currentRow(), -1);
 
-    // "alfa" se busca como "ALFA": la primera línea, luego la tercera (no "Alfa").
+    // "alfa" se busca sin mirar mayúsculas ni acentos: la primera línea, luego
+    // "Alfa" y luego la tercera.
     QTest::keyClick(caja(d), Qt::Key_Return);
     EXPECT_EQ(lista(d)->currentRow(), 0);
     auto *siguiente = d.findChild<QPushButton *>(QStringLiteral("Siguiente"));
+    QTest::mouseClick(siguiente, Qt::LeftButton);
+    EXPECT_EQ(lista(d)->currentRow(), 1);
     QTest::mouseClick(siguiente, Qt::LeftButton);
     EXPECT_EQ(lista(d)->currentRow(), 2);
     EXPECT_TRUE(mensajes().isEmpty());
@@ -94,7 +97,7 @@ TEST_F(SelectorReferenciaTest, MunicipioVolverALaCajaEmpiezaDesdeLaPrimeraLinea)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     buscar(d, QStringLiteral("ALFA"));
     QTest::keyClick(caja(d), Qt::Key_Return);
-    EXPECT_EQ(lista(d)->currentRow(), 2);
+    EXPECT_EQ(lista(d)->currentRow(), 1);
     EXPECT_TRUE(lista(d)->hasFocus());
 
     QTest::mouseClick(caja(d), Qt::LeftButton);
@@ -122,7 +125,7 @@ TEST_F(SelectorReferenciaTest, PaisesAdministracionesYTiposDeViaEscribenLosCampo
         TipoPAIS d(carpeta());
         d.setTag(QStringLiteral("NR2"));
         d.show();
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecione el país"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Seleccione el país"));
         EXPECT_EQ(lista(d)->currentRow(), 0);
         buscar(d, QStringLiteral("fran"));
         EXPECT_EQ(lista(d)->currentRow(), 1);
@@ -133,7 +136,7 @@ TEST_F(SelectorReferenciaTest, PaisesAdministracionesYTiposDeViaEscribenLosCampo
         TipoADMON d(carpeta());
         d.setTag(QStringLiteral("D"));
         d.show();
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecione la Administración"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Seleccione la Administración"));
         EXPECT_EQ(lista(d)->item(0)->text(), QStringLiteral("12600  GAMMA"));
         QListWidget *l = lista(d);
         const QPoint linea = l->visualItemRect(l->item(0)).center();
@@ -148,7 +151,7 @@ TEST_F(SelectorReferenciaTest, PaisesAdministracionesYTiposDeViaEscribenLosCampo
         TipoDeVia d(carpeta());
         d.setTag(QStringLiteral("210"));
         d.show();
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Selecione Tipo de vía"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Seleccione Tipo de vía"));
         buscar(d, QStringLiteral("calle"));
         QTest::keyClick(lista(d), Qt::Key_Return);
         EXPECT_EQ(d.camposEscritos(), (QList<ValorCampo>{{35, QStringLiteral("CL")}}));

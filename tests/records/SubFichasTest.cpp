@@ -133,7 +133,7 @@ TEST_F(SubFichas, CadaApartadoEnPdf)
           "00042",
           "Tipo Ejercicio",
           "Año natural",
-          "Pariodo:  Inicial",
+          "Periodo:  Inicial",
           "01-01-2025",
           "31-12-2025",
           "Personal:      Fijo",
@@ -182,7 +182,7 @@ TEST_F(SubFichas, CadaApartadoEnPdf)
           "01-07-2010",
           "%Declarante",
           "% Propiedad",
-          "LIQUIDACION",
+          "LIQUIDACIÓN",
           "Resultado",
           "2.375,25",
           "Límite convenio"}},
@@ -226,7 +226,7 @@ TEST_F(SubFichas, VistaPreviaEImpresion)
     const SalidaListados anterior = instalarSalidaListados(prueba);
     ListarSubFicha(10, "S1", "S1 - Sociedad Primera SL", true, true);
     ListarSubFicha(10, "S1", "S1 - Sociedad Primera SL", true, true);
-    EXPECT_EQ(formatos, 4u); // sin repetirse de una vista a la siguiente
+    EXPECT_EQ(formatos, 5u); // sin repetirse de una vista a la siguiente
     ListarSubFicha(0, "S1", "S1 - Sociedad Primera SL", false, false);
     ListarSubFicha(2, "S1", "S1", true, true);
     instalarSalidaListados(anterior);

@@ -267,7 +267,9 @@ TEST_F(VentanaMntTest, FocoEnLasCajasYLaListaDesplegable)
     EXPECT_TRUE(m_v->LsCmp()->isVisible());
     EXPECT_EQ(m_v->LsCmp()->count(), 4);
     EXPECT_EQ(m_v->LsCmp()->currentItem()->text(), QStringLiteral("Administrador"));
-    EXPECT_EQ(m_v->LbAyuda()->text(), QStringLiteral("       Clase del representante\rElija de la lista"));
+    // La ayuda parte sus líneas con un CR solo; la línea de ayuda las enseña partidas.
+    EXPECT_EQ(LeerAyudaCampo(m_v.get(), QStringLiteral("8")), QStringLiteral("       Clase del representante\rElija de la lista"));
+    EXPECT_EQ(m_v->LbAyuda()->text(), QStringLiteral("       Clase del representante\nElija de la lista"));
     EXPECT_TRUE(m_v->ImInfo()->isVisible());
     EXPECT_EQ(m_v->ultimoCampo, QStringLiteral("8"));
     m_v->Cmp(1)->setFocus();
