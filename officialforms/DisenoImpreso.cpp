@@ -440,6 +440,11 @@ private:
     void valorPorDefecto(const CampoDiseno &c)
     {
         const QString &calc = c.fila.Calculo;
+        if ((calc.startsWith(QLatin1Char('D')) || calc.startsWith(QLatin1Char('C'))) &&
+            c.fila.TipoCampo == QLatin1String("L")) {
+            error(c.lineaFormula, QStringLiteral("un campo de tipo L no guarda lo que da %1").arg(calc.left(2)));
+            return;
+        }
         if (!calc.startsWith(QLatin1Char('D')) || esTexto(c.fila.TipoCampo))
             return;
         const QString carga = calc.mid(2);

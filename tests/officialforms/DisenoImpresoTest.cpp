@@ -102,6 +102,8 @@ TEST(DisenoImpreso, CadaFilaRotaDaSuMensaje)
          "999E_A.dis:18: la fórmula nombra el hueco 5 de la hoja 2 (02005), que no existe"},
         {"  formula: E=012,01001,02010,02000", "  formula: D=M",
          "999E_A.dis:18: valor por defecto \"D=M\" que no es un número en un campo de tipo n"},
+        {"CAMPO 1 2 N 17 S 6000 1900 1800 240 2", "CAMPO 1 2 L 17 S 6000 1900 1800 240 2",
+         "999E_A.dis:9: un campo de tipo L no guarda lo que da D="},
         {"  formula: E=012,01001,02010,02000", "  formula: E=099,01001X,01003",
          "999E_A.dis:18: E=099 lee el campo 26 de la hoja 12: el impreso tiene 2 hojas"},
         {"  ayuda: =99901001", "  ayuda: =99901003",
