@@ -103,20 +103,20 @@ TEST(ImpresosOficiales, Modelo123SumasYResultado)
     EXPECT_EQ(p.c(1, 1).ValorAlfa, "ACME, S.L.");
     EXPECT_EQ(p.c(1, 2).ValorAlfa, "2026");
     EXPECT_EQ(p.c(1, 12).ValorAlfa, "2");
-    Poner(p, 1, 14, 3);         // [01] rentas de participación
-    Poner(p, 1, 15, 2);         // [02] resto
-    Poner(p, 1, 17, 12000.50);  // [04]
-    Poner(p, 1, 18, 800);       // [05]
-    Poner(p, 1, 20, 2280.10);   // [07] 19 % de [04]
-    Poner(p, 1, 21, 152);       // [08]
-    Poner(p, 1, 24, -32.10);    // [11] regularización
-    Poner(p, 1, 26, 1000);      // [13] ya ingresado (complementaria)
+    Poner(p, 1, 14, 3);        // [01] rentas de participación
+    Poner(p, 1, 15, 2);        // [02] resto
+    Poner(p, 1, 17, 12000.50); // [04]
+    Poner(p, 1, 18, 800);      // [05]
+    Poner(p, 1, 20, 2280.10);  // [07] 19 % de [04]
+    Poner(p, 1, 21, 152);      // [08]
+    Poner(p, 1, 24, -32.10);   // [11] regularización
+    Poner(p, 1, 26, 1000);     // [13] ya ingresado (complementaria)
     p.recalcular();
-    EXPECT_DOUBLE_EQ(p.c(1, 16).ValorNume, 5);          // [03] = 3 + 2
-    EXPECT_DOUBLE_EQ(p.c(1, 19).ValorNume, 12800.50);   // [06] = 12000,50 + 800
-    EXPECT_DOUBLE_EQ(p.c(1, 22).ValorNume, 2432.10);    // [09] = 2280,10 + 152
-    EXPECT_DOUBLE_EQ(p.c(1, 25).ValorNume, 2400);       // [12] = 2432,10 - 32,10
-    EXPECT_DOUBLE_EQ(p.c(1, 27).ValorNume, 1400);       // [14] = 2400 - 1000
+    EXPECT_DOUBLE_EQ(p.c(1, 16).ValorNume, 5);        // [03] = 3 + 2
+    EXPECT_DOUBLE_EQ(p.c(1, 19).ValorNume, 12800.50); // [06] = 12000,50 + 800
+    EXPECT_DOUBLE_EQ(p.c(1, 22).ValorNume, 2432.10);  // [09] = 2280,10 + 152
+    EXPECT_DOUBLE_EQ(p.c(1, 25).ValorNume, 2400);     // [12] = 2432,10 - 32,10
+    EXPECT_DOUBLE_EQ(p.c(1, 27).ValorNume, 1400);     // [14] = 2400 - 1000
     // Cada casilla tiene su ayuda.
     for (const CampoDiseno &c : Diseno("123E_1.dis").campos)
         EXPECT_GE(p.c(1, c.fila.IndexCampo).IndAyuda, 0) << c.fila.IndexCampo;
@@ -131,8 +131,8 @@ TEST(ImpresosOficiales, Modelo202ModalidadesYCantidadAIngresar)
         ASSERT_TRUE(p.abrir(QStringLiteral("1")));
         EXPECT_EQ(p.c(1, 37).ValorAlfa, "1");
         EXPECT_DOUBLE_EQ(p.c(1, 29).ValorNume, 2026);
-        Poner(p, 1, 1, 10000);  // [01]
-        Poner(p, 1, 2, 300);    // [02]
+        Poner(p, 1, 1, 10000); // [01]
+        Poner(p, 1, 2, 300);   // [02]
         p.recalcular();
         EXPECT_DOUBLE_EQ(p.c(1, 3).ValorNume, 1500);  // [03] = 1800 - 300
         EXPECT_DOUBLE_EQ(p.c(2, 17).ValorNume, 1500); // [34]
@@ -144,22 +144,22 @@ TEST(ImpresosOficiales, Modelo202ModalidadesYCantidadAIngresar)
         ASSERT_TRUE(p.abrir(QStringLiteral("2")));
         EXPECT_DOUBLE_EQ(p.c(2, 2).ValorNume, 17);
         EXPECT_DOUBLE_EQ(p.c(2, 32).ValorNume, 100);
-        Poner(p, 1, 4, 100000);  // [04] resultado contable
-        Poner(p, 1, 5, 5000);    // [05] aumentos por el impuesto
-        Poner(p, 1, 7, 1000);    // [06] disminuciones por el impuesto
-        Poner(p, 1, 10, 2000);   // [08] resto de aumentos
-        Poner(p, 1, 9, 3000);    // [37] 30 % de la amortización
-        Poner(p, 1, 18, 11000);  // [14] bases negativas
-        Poner(p, 2, 31, 1200);   // [28] retenciones
-        Poner(p, 2, 33, 4000);   // [30] pagos anteriores
+        Poner(p, 1, 4, 100000); // [04] resultado contable
+        Poner(p, 1, 5, 5000);   // [05] aumentos por el impuesto
+        Poner(p, 1, 7, 1000);   // [06] disminuciones por el impuesto
+        Poner(p, 1, 10, 2000);  // [08] resto de aumentos
+        Poner(p, 1, 9, 3000);   // [37] 30 % de la amortización
+        Poner(p, 1, 18, 11000); // [14] bases negativas
+        Poner(p, 2, 31, 1200);  // [28] retenciones
+        Poner(p, 2, 33, 4000);  // [30] pagos anteriores
         p.recalcular();
-        EXPECT_DOUBLE_EQ(p.c(1, 13).ValorNume, 7000);    // [38] = 5000 + 2000
-        EXPECT_DOUBLE_EQ(p.c(1, 14).ValorNume, 4000);    // [39] = 1000 + 3000
-        EXPECT_DOUBLE_EQ(p.c(1, 15).ValorNume, 103000);  // [13] = 100000 + 7000 - 4000
-        EXPECT_DOUBLE_EQ(p.c(2, 1).ValorNume, 92000);    // base = 103000 - 11000
-        EXPECT_DOUBLE_EQ(p.c(2, 20).ValorNume, 15640);   // [20] = 17 % de 92000
-        EXPECT_DOUBLE_EQ(p.c(2, 36).ValorNume, 10440);   // [32] = 15640 - 1200 - 4000
-        EXPECT_DOUBLE_EQ(p.c(2, 17).ValorNume, 10440);   // [34]
+        EXPECT_DOUBLE_EQ(p.c(1, 13).ValorNume, 7000);   // [38] = 5000 + 2000
+        EXPECT_DOUBLE_EQ(p.c(1, 14).ValorNume, 4000);   // [39] = 1000 + 3000
+        EXPECT_DOUBLE_EQ(p.c(1, 15).ValorNume, 103000); // [13] = 100000 + 7000 - 4000
+        EXPECT_DOUBLE_EQ(p.c(2, 1).ValorNume, 92000);   // base = 103000 - 11000
+        EXPECT_DOUBLE_EQ(p.c(2, 20).ValorNume, 15640);  // [20] = 17 % de 92000
+        EXPECT_DOUBLE_EQ(p.c(2, 36).ValorNume, 10440);  // [32] = 15640 - 1200 - 4000
+        EXPECT_DOUBLE_EQ(p.c(2, 17).ValorNume, 10440);  // [34]
         // Un mínimo a ingresar mayor manda; un 60 % en territorio común reduce el resultado.
         Poner(p, 2, 37, 12000);
         p.recalcular();
@@ -167,7 +167,7 @@ TEST(ImpresosOficiales, Modelo202ModalidadesYCantidadAIngresar)
         Poner(p, 2, 37, 0);
         Poner(p, 2, 32, 60);
         p.recalcular();
-        EXPECT_DOUBLE_EQ(p.c(2, 36).ValorNume, 4664);  // (15640 - 1200) × 60 % - 4000
+        EXPECT_DOUBLE_EQ(p.c(2, 36).ValorNume, 4664); // (15640 - 1200) × 60 % - 4000
     }
     // Varios porcentajes: cada tramo por su porcentaje, acumulados.
     {
@@ -178,10 +178,10 @@ TEST(ImpresosOficiales, Modelo202ModalidadesYCantidadAIngresar)
         Poner(p, 2, 8, 15);
         Poner(p, 2, 11, 500000);
         Poner(p, 2, 12, 17);
-        Poner(p, 2, 25, 100);  // dotaciones del art. 11.12
+        Poner(p, 2, 25, 100); // dotaciones del art. 11.12
         p.recalcular();
         EXPECT_DOUBLE_EQ(p.c(2, 9).ValorNume, 150000);
-        EXPECT_DOUBLE_EQ(p.c(2, 14).ValorNume, 235000);  // 150000 + 85000
+        EXPECT_DOUBLE_EQ(p.c(2, 14).ValorNume, 235000); // 150000 + 85000
         EXPECT_DOUBLE_EQ(p.c(2, 29).ValorNume, 235100);
         EXPECT_DOUBLE_EQ(p.c(2, 17).ValorNume, 235100);
     }
@@ -198,9 +198,9 @@ TEST(ImpresosOficiales, VentanaDel123SobreSuImagen)
         if (!c.ayuda.isEmpty())
             v.fuente.ayudas[d.claveAyuda(c)] = c.ayuda;
     }
-    v.fuente.columnas = {QStringLiteral("Nif"), QStringLiteral("Apellido1"), QStringLiteral("Apellido2"),
-                         QStringLiteral("Nombre"), QStringLiteral("BancoIBAN"), QStringLiteral("BancoEntidad"),
-                         QStringLiteral("BancoOficina"), QStringLiteral("BancoDC"), QStringLiteral("BancoCuenta")};
+    v.fuente.columnas = {QStringLiteral("Nif"),          QStringLiteral("Apellido1"), QStringLiteral("Apellido2"),
+                         QStringLiteral("Nombre"),       QStringLiteral("BancoIBAN"), QStringLiteral("BancoEntidad"),
+                         QStringLiteral("BancoOficina"), QStringLiteral("BancoDC"),   QStringLiteral("BancoCuenta")};
     v.fuente.contribuyentes[v.codigo] = {{QStringLiteral("Nif"), QStringLiteral("B12345678")},
                                          {QStringLiteral("Apellido1"), QStringLiteral("ACME, S.L.")}};
     ASSERT_TRUE(DibujarHojaDiseno(d, 1).save(Estado().carpetaAno() + NombreImagenHoja(d, 1), "JPG", 92));
@@ -227,8 +227,9 @@ TEST(ImpresosOficiales, VentanaDel123SobreSuImagen)
 TEST(ImpresosOficiales, PlantillaDeReferenciaConDisenosYPlanContable)
 {
     Database db = Database::open(QStringLiteral(VELMORA_PROGRAM_DIR "/2026/_LEGAL26.MDB"));
-    Recordset pos = db.openRecordset(
-        QStringLiteral("SELECT COUNT(*) FROM Posiciones WHERE Modelo = '123E' AND Tipo = '1'"), RecordsetType::Snapshot);
+    Recordset pos =
+        db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM Posiciones WHERE Modelo = '123E' AND Tipo = '1'"),
+                         RecordsetType::Snapshot);
     EXPECT_EQ(pos.value(0).toInt(), static_cast<int>(Diseno("123E_1.dis").campos.size()));
     Recordset ay = db.openRecordset(QStringLiteral("SELECT Ayuda FROM Ayudas WHERE CodAyuda = '12301027'"),
                                     RecordsetType::Snapshot);
