@@ -32,9 +32,11 @@ constexpr int kElementosFila = 15;
     if (hoja > 0)
         donde = fila >= 0 ? QStringLiteral(" (hoja %1, fila %2)").arg(hoja).arg(fila)
                           : QStringLiteral(" (hoja %1)").arg(hoja);
-    throw ErrorVelmora(kErrorDisenoFichero, QStringLiteral("El fichero de diseño %1 está dañado o incompleto%2: %3. "
+    const QString cual =
+        nombre.isEmpty() ? QStringLiteral("El diseño") : QStringLiteral("El fichero de diseño ") + nombre;
+    throw ErrorVelmora(kErrorDisenoFichero, QStringLiteral("%1 está dañado o incompleto%2: %3. "
                                                            "Reinstale la última versión de la aplicación.")
-                                                .arg(nombre, donde, motivo));
+                                                .arg(cual, donde, motivo));
 }
 
 QString unSoloSalto(QString texto)
@@ -268,7 +270,7 @@ QString ExtraerEntre(const QString &texto, const QString &inicio, const QString 
 
 void LeerSeccionClaves(const QString &texto, const QString &marca, std::vector<std::pair<QString, QString>> &filas)
 {
-    leerSeccion(unSoloSalto(texto), marca, filas, QStringLiteral("de la sección"), 0);
+    leerSeccion(unSoloSalto(texto), marca, filas, QString(), 0);
 }
 
 std::int16_t TrocearCadena(const QString &texto, QChar separador, QStringList &trozos, int primero)

@@ -39,13 +39,13 @@ const QString kClavesPresentador[3] = {QStringLiteral("PresentarDeclaCerNIF"), Q
                                        QStringLiteral("PresentarDeclaCerTODO")};
 
 // Sitio de diseño de las opciones (twips): columna y alto de cada una.
-constexpr int kOpIzquierda = 600, kOpAncho = 3200, kOpAlto = 300;
+constexpr int kOpIzquierda = 600, kOpAncho = 4300, kOpAlto = 300;
 constexpr int kOpArriba[5] = {1100, 1500, 1900, 2300, 2700};
 // La casilla "Domicilia pago" se diseña 500 twips a la derecha de las opciones.
 constexpr int kDomiciliaIzquierda = kOpIzquierda + 500;
-constexpr int kCasillaIzquierda = 4100;
+constexpr int kCasillaIzquierda = 5000, kCasillaAncho = 3100;
 constexpr int kCopiaArriba = 1100, kPantallaArriba = 1500;
-constexpr int kCampoIzquierda = 3300;
+constexpr int kCampoIzquierda = 3450;
 
 QString ini()
 {
@@ -87,10 +87,10 @@ Imprimir::Imprimir(QWidget *padre) : VentanaBase(padre)
 
     m_chCopia = new QCheckBox(QStringLiteral("Copia a&dicional"), this);
     m_chCopia->setObjectName(QStringLiteral("ChCopia"));
-    situarTwips(m_chCopia, kCasillaIzquierda, kCopiaArriba, 3300, kOpAlto);
+    situarTwips(m_chCopia, kCasillaIzquierda, kCopiaArriba, kCasillaAncho, kOpAlto);
     m_chPantalla = new QCheckBox(QStringLiteral("Ver por pantalla"), this);
     m_chPantalla->setObjectName(QStringLiteral("ChPantalla"));
-    situarTwips(m_chPantalla, kCasillaIzquierda, kPantallaArriba, 3300, kOpAlto);
+    situarTwips(m_chPantalla, kCasillaIzquierda, kPantallaArriba, kCasillaAncho, kOpAlto);
     m_chDomiciliaPago = new QCheckBox(QStringLiteral("Domicilia pago"), this);
     m_chDomiciliaPago->setObjectName(QStringLiteral("ChDomiciliaPago"));
     situarTwips(m_chDomiciliaPago, kDomiciliaIzquierda, kOpArriba[1], kOpAncho, kOpAlto);
@@ -100,10 +100,10 @@ Imprimir::Imprimir(QWidget *padre) : VentanaBase(padre)
         int arriba, ancho, maximo;
         const char *etiqueta;
     } campos[5] = {{3330, 2400, 255, "Fichero"},
-                   {3780, 4400, 255, "Directorio"},
+                   {3780, 4250, 255, "Directorio"},
                    {4680, 1500, 9, "NIF"},
-                   {5130, 4400, 60, "Razón Social / Apellidos y nombre"},
-                   {5580, 4400, 255, "Datos del certificado"}};
+                   {5130, 4250, 60, "Razón Social / Apellidos y nombre"},
+                   {5580, 4250, 255, "Datos del certificado"}};
     for (int i = 0; i < 5; ++i) {
         auto *lb = new QLabel(QString::fromUtf8(campos[i].etiqueta), this);
         lb->setObjectName(QStringLiteral("LbCmp%1").arg(i));
@@ -266,7 +266,7 @@ void Imprimir::disponerModelo()
         m_chDomiciliaPago->show();
     };
     auto pantallaEnLugarDeCopia = [this] {
-        situarTwips(m_chPantalla, kCasillaIzquierda, kCopiaArriba, 3300, kOpAlto);
+        situarTwips(m_chPantalla, kCasillaIzquierda, kCopiaArriba, kCasillaAncho, kOpAlto);
         m_chPantalla->show();
         m_chCopia->hide();
     };
