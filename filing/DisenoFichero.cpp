@@ -53,16 +53,14 @@ bool leerNumero(const QString &elemento, bool obligatorio, std::int16_t &valor)
         valor = 0;
         return !obligatorio;
     }
-    if (elemento.size() > 5)
-        return false;
     int n = 0;
     for (QChar c : elemento) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
         n = n * 10 + (c.unicode() - '0');
+        if (n > 32767)
+            return false;
     }
-    if (n > 32767)
-        return false;
     valor = static_cast<std::int16_t>(n);
     return true;
 }

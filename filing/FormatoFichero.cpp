@@ -19,13 +19,13 @@ namespace
 
 // Cifras de |valor| redondeado a `decimales` decimales (mitades lejos del
 // cero): la parte entera sin ceros a la izquierda (vacía si es 0) y la decimal.
-void cifras(double valor, int decimales, QString &entera, QString &fraccion)
+void cifras(double valor, int decimales, int longitudCampo, QString &entera, QString &fraccion)
 {
     Importe i;
     try {
         i = Importe::desdeDouble(valor).redondear(std::min(decimales, 4));
     } catch (const std::exception &) {
-        noCabe(valor, 0);
+        noCabe(valor, longitudCampo);
     }
     std::int64_t v = i.diezmilesimas();
     if (v < 0)
@@ -154,7 +154,7 @@ QString FormatearValorFichero(const ValorFichero &valor, const QString &tipoReci
         if (!numero)
             return QString(ancho, QLatin1Char(' '));
         QString entera, fraccion;
-        cifras(*numero, D, entera, fraccion);
+        cifras(*numero, D, longitudCampo, entera, fraccion);
         return parteEntera(*numero, entera, L, T == QLatin1String("Y"), longitudCampo) + fraccion;
     }
     if (T == QLatin1String("%")) {
@@ -177,7 +177,7 @@ QString FormatearValorFichero(const ValorFichero &valor, const QString &tipoReci
         if (!numero)
             return QString(ancho, QLatin1Char('0'));
         QString entera, fraccion;
-        cifras(*numero, D, entera, fraccion);
+        cifras(*numero, D, longitudCampo, entera, fraccion);
         if (*numero < 0 || entera.size() > L)
             noCabe(*numero, longitudCampo);
         return entera.rightJustified(L, QLatin1Char('0')) + fraccion;
@@ -188,7 +188,7 @@ QString FormatearValorFichero(const ValorFichero &valor, const QString &tipoReci
         if (!numero)
             return QString(std::max(0, L), QLatin1Char(' '));
         QString entera, fraccion;
-        cifras(*numero, 0, entera, fraccion);
+        cifras(*numero, 0, longitudCampo, entera, fraccion);
         return parteEntera(*numero, entera, L, false, longitudCampo);
     }
     return texto;

@@ -30,7 +30,7 @@ const char *const kDiseno = "comentario suelto\r\n"
                             "W=4,0,0,,A,1,,0,1,0,,,1,3,\r\n"
                             "\r\n"
                             "[Hoja 10]\r\n"
-                            "Z=9,0,0,,A,1,,0,0,0,,,1,3,\r\n";
+                            "Z=9,0,0,,A,1,,0,0,0,,,00007,3,\r\n";
 
 QByteArray Guardado(const char *diseno)
 {
@@ -89,6 +89,7 @@ TEST(DisenoFichero, CargaHojaAHojaDesdeLaCarpetaDelAnoSinDistinguirMayusculas)
     EXPECT_EQ(d.fila(2, 1).Inicio, 11);
     EXPECT_EQ(d.fila(4, 0).Omitir, 1);
     EXPECT_EQ(d.fila(10, 0).NumCampo, 9);
+    EXPECT_EQ(d.fila(10, 0).Inicio, 7); // con ceros delante
     EXPECT_THROW(d.fila(36, 0), ErrorVelmora);
 }
 

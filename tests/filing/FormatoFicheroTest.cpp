@@ -103,6 +103,7 @@ TEST(FormatoFichero, CadaTipoDeCampo)
         {"X que no cabe", 12.5, "X", 4, "0.000", nullptr},
         {"N de 2 que no cabe", 123.0, "N", 2, "0.000", nullptr},
         {"porcentaje de 100", 100.0, "%", 5, "#", nullptr},
+        {"importe enorme", 1e300, "N", 15, "0.000", nullptr},
     };
     for (const CasoCampo &c : casos) {
         SCOPED_TRACE(c.nombre);
