@@ -4,7 +4,9 @@
 #include "core/BasesDatos.h"
 #include "core/OpcionesPrincipal.h"
 #include "core/VentanasRegistradas.h"
+#include "filing/ui/Imprimir.h"
 #include "officialforms/FuenteImpresoBD.h"
+#include "officialforms/TextoNumero.h"
 #include "officialforms/ui/ImpresosPan.h"
 #include "records/ui/Buscar.h"
 #include "records/ui/ContribuyentesPrograma.h"
@@ -27,7 +29,15 @@ void RegistrarVentanasPrograma()
         ServiciosImpresosPan servicios;
         servicios.pedirCodigo = PedirCodigoConSelecCodigo(ContribuyentesPrograma());
         servicios.abrirAyuda = [] { AbrirAyuda(); };
+        // El diálogo de salida, para el impreso que muestra la ventana y su contribuyente.
+        ImpresosPan *ventana = nullptr;
+        servicios.abrirImprimir = [&ventana, &fuente](const QString &tag, const QString &parametros) {
+            AbrirImprimir(tag, parametros, ventana ? ventana->impreso() : nullptr,
+                          [&fuente](const QString &columna) { return TextoDeValor(fuente.datoContribuyente(columna)); },
+                          ventana);
+        };
         ImpresosPan w(fuente, BDEjercicio(), servicios);
+        ventana = &w;
         w.setTag(llamada.tag);
         // Parametros trae el número de la opción de la ventana principal.
         w.setTituloOpcion(CaptionOpcion(llamada.parametros.toInt()));
