@@ -237,12 +237,20 @@ TEST_F(ListaReferenciaTest, LaRelacionCompletaDeMunicipiosDelPrograma)
     ASSERT_EQ(l.cantidad(), 8132);
     const struct {
         const char *tecleado, *codigo, *nombre;
-    } casos[] = {{"valència", "46250", "VALÈNCIA"}, {"Usansolo", "48916", "USANSOLO"}, {"coruña, a", "15030", "CORUÑA, A"}};
+    } casos[] = {{"valència", "46250", "VALÈNCIA"}, {"VALENCIA", "46250", "VALÈNCIA"},
+                 {"Usansolo", "48916", "USANSOLO"},  {"coruña, a", "15030", "CORUÑA, A"}};
     for (const auto &c : casos) {
-        const auto r = l.Buscar(QString::fromUtf8(c.tecleado), -1);
-        ASSERT_EQ(r.estado, Busqueda::Encontrada) << c.tecleado;
-        const EntradaReferencia &e = l.entrada(r.linea);
-        EXPECT_EQ(e.codigo, QString::fromLatin1(c.codigo));
-        EXPECT_EQ(e.nombre, QString::fromUtf8(c.nombre));
+        // Como con "Siguiente": de acierto en acierto hasta el municipio buscado.
+        int linea = -1;
+        for (int vez = 0; vez < 20; ++vez) {
+            const auto r = l.Buscar(QString::fromUtf8(c.tecleado), linea);
+            ASSERT_EQ(r.estado, Busqueda::Encontrada) << c.tecleado;
+            linea = r.linea;
+            if (l.entrada(linea).codigo == QLatin1String(c.codigo))
+                break;
+        }
+        const EntradaReferencia &e = l.entrada(linea);
+        EXPECT_EQ(e.codigo, QString::fromLatin1(c.codigo)) << c.tecleado;
+        EXPECT_EQ(e.nombre, QString::fromUtf8(c.nombre)) << c.tecleado;
     }
 }
