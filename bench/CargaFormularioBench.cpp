@@ -18,6 +18,7 @@
 #include "core/BasesDatos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/storage/Collation.h"
+#include "officialforms/DisenoImpreso.h"
 #include "officialforms/FuenteImpresoBD.h"
 #include "officialforms/Impreso.h"
 
@@ -60,24 +61,8 @@ struct Instalacion {
         Database db = Database::open(legal);
         db.beginTrans();
         Recordset rs = db.openRecordset(QStringLiteral("Posiciones"), RecordsetType::Table);
-        for (const FilaPosicion &p : Fuente().filasPosiciones) {
-            rs.addNew();
-            rs.setValue(QStringLiteral("Modelo"), p.Modelo);
-            rs.setValue(QStringLiteral("Tipo"), p.Tipo);
-            rs.setValue(QStringLiteral("Hoja"), p.Hoja);
-            rs.setValue(QStringLiteral("TabCampo"), p.TabCampo);
-            rs.setValue(QStringLiteral("IndexCampo"), p.IndexCampo);
-            rs.setValue(QStringLiteral("TipoCampo"), p.TipoCampo);
-            rs.setValue(QStringLiteral("NumCar"), p.NumCar);
-            rs.setValue(QStringLiteral("Accesible"), p.Accesible);
-            rs.setValue(QStringLiteral("PCurrX"), p.PCurrX);
-            rs.setValue(QStringLiteral("PCurrY"), p.PCurrY);
-            rs.setValue(QStringLiteral("PAncho"), p.PAncho);
-            rs.setValue(QStringLiteral("PAlto"), p.PAlto);
-            rs.setValue(QStringLiteral("Calculo"), p.Calculo);
-            rs.setValue(QStringLiteral("Ayuda"), QString());
-            rs.update();
-        }
+        for (const FilaPosicion &p : Fuente().filasPosiciones)
+            AnadirFilaPosicion(rs, p);
         // Ayuda en uno de cada once campos (768, por debajo del máximo de 801
         // de un impreso), y las de otro modelo.
         Recordset ay = db.openRecordset(QStringLiteral("Ayudas"), RecordsetType::Table);

@@ -267,7 +267,7 @@ bool CrearListados(Database &db)
         {"Resultados", "CREATE TABLE [Resultados] (ClaveSoc TEXT(9),Cantidad MEMO)",
          "CREATE INDEX [Principal] ON [Resultados] (ClaveSoc) With Primary;", false},
         {"PGCGrupos",
-         "CREATE TABLE [PGCGrupos] (Codigo TEXT(9), Cuenta TEXT(9), Descripcion TEXT(50), SDebeAct Currency, "
+         "CREATE TABLE [PGCGrupos] (Codigo TEXT(9), Cuenta TEXT(9), Descripcion TEXT(150), SDebeAct Currency, "
          "SHaberAct Currency, SDebeAcum Currency, SHaberAcum Currency, SSaldoDebe Currency, SSaldoHaber Currency)",
          nullptr, false},
     };

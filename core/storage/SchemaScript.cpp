@@ -195,7 +195,8 @@ int loadRowsTsv(Database &db, const QString &table, const QString &tsvPath)
     return added;
 }
 
-void buildTemplate(const QString &schemaPath, const QString &rowsDir, const QString &output)
+void buildTemplate(const QString &schemaPath, const QString &rowsDir, const QString &output,
+                   const std::function<void(Database &)> &extraRows)
 {
     const QList<TableDef> tables = readSchemaScript(schemaPath);
     const QString tmp = output + QStringLiteral(".nuevo");
@@ -210,6 +211,8 @@ void buildTemplate(const QString &schemaPath, const QString &rowsDir, const QStr
             if (QFileInfo::exists(tsv))
                 loadRowsTsv(db, t.name, tsv);
         }
+        if (extraRows)
+            extraRows(db);
         db.close();
     } catch (...) {
         QFile::remove(tmp);

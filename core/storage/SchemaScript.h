@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
 
@@ -20,4 +21,7 @@ int loadRowsTsv(Database &db, const QString &table, const QString &tsvPath);
 // Escribe la plantilla `output` (sin cifrar) con las tablas del guion y las
 // filas de la carpeta `rowsDir` (<Tabla>.tsv; puede no existir). Se escribe
 // en un temporal que sustituye al destino sólo al terminar bien.
-void buildTemplate(const QString &schemaPath, const QString &rowsDir, const QString &output);
+// `extraRows`, cuando se da, añade más filas con la base ya llena, antes de
+// cerrarla; si lanza, el destino no se toca.
+void buildTemplate(const QString &schemaPath, const QString &rowsDir, const QString &output,
+                   const std::function<void(Database &)> &extraRows = {});
