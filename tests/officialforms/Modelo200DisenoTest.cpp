@@ -3,14 +3,20 @@
 // importación, los listados y la presentación existen con su tipo, y la
 // liquidación da la cuota y el resultado que salen a mano.
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSet>
+#include <QTest>
 #include <QTextStream>
 #include <gtest/gtest.h>
+
+#include "core/EstadoAplicacion.h"
 
 #include "officialforms/DisenoImpreso.h"
 #include "officialforms/EdicionCampo.h"
 #include "officialforms/PresentacionImpreso.h"
 #include "officialforms/support/FormularioPrueba.h"
+#include "officialforms/support/VentanaPrueba.h"
 
 namespace
 {
@@ -26,7 +32,7 @@ const DisenoImpreso &Diseno200()
         std::vector<ErrorDiseno> errores;
         DisenoImpreso r = LeerDisenoFichero(Carpeta() + QStringLiteral("200E_A.dis"), errores);
         for (const ErrorDiseno &e : errores)
-            ADD_FAILURE() << e.mensaje();
+            ADD_FAILURE() << e.mensaje().toStdString();
         return r;
     }();
     return d;
@@ -39,10 +45,14 @@ enum class Clase { Texto, Entero, Importe, Numero };
 bool Admite(Clase k, const QString &t)
 {
     switch (k) {
-    case Clase::Texto: return t == QLatin1String("A");
-    case Clase::Entero: return t == QLatin1String("n");
-    case Clase::Importe: return t == QLatin1String("N") || t == QLatin1String("P");
-    case Clase::Numero: return QStringLiteral("NPDXnL").contains(t) && t.size() == 1;
+    case Clase::Texto:
+        return t == QLatin1String("A");
+    case Clase::Entero:
+        return t == QLatin1String("n");
+    case Clase::Importe:
+        return t == QLatin1String("N") || t == QLatin1String("P");
+    case Clase::Numero:
+        return QStringLiteral("NPDXnL").contains(t) && t.size() == 1;
     }
     return false;
 }
@@ -89,11 +99,11 @@ std::vector<Esperado> CamposUsados()
         {32, {16, 19, 23}, I},
         {32, {17, 25, 30, 32}, T},
     };
-    Grupos(v, 2, 2, 6, 6, {{0, T}, {1, T}, {2, T}, {3, T}});                       // administradores
-    Grupos(v, 2, 38, 19, 4, {{0, T}, {1, T}, {4, T}, {5, V}, {6, V}});             // primera relación
-    Grupos(v, 2, 114, 7, 6, {{0, T}, {1, T}, {2, T}, {3, T}, {4, T}, {5, V}, {6, V}}); // segunda relación
+    Grupos(v, 2, 2, 6, 6, {{0, T}, {1, T}, {2, T}, {3, T}});                                    // administradores
+    Grupos(v, 2, 38, 19, 4, {{0, T}, {1, T}, {4, T}, {5, V}, {6, V}});                          // primera relación
+    Grupos(v, 2, 114, 7, 6, {{0, T}, {1, T}, {2, T}, {3, T}, {4, T}, {5, V}, {6, V}});          // segunda relación
     Grupos(v, 22, 30, 8, 11, {{0, T}, {1, T}, {2, T}, {3, T}, {4, T}, {5, E}, {6, V}, {7, V}}); // socios
-    Grupos(v, 31, 81, 6, 3, {{0, T}, {1, T}, {2, E}, {3, E}, {4, E}, {5, T}});     // representantes
+    Grupos(v, 31, 81, 6, 3, {{0, T}, {1, T}, {2, E}, {3, E}, {4, E}, {5, T}});                  // representantes
     return v;
 }
 
@@ -111,7 +121,10 @@ TEST(Modelo200Diseno, CumpleLasReglasConLasTreintaYDosHojasDelMenu)
     QSet<int> avisadas;
     for (const CampoDiseno &c : d.campos)
         if (c.fila.TabCampo == 0) {
-            EXPECT_TRUE(c.ayuda.contains(QStringLiteral("no forman parte de esta edición"))) << c.fila.Hoja;
+            EXPECT_TRUE(QString(c.ayuda)
+                            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                            .contains(QStringLiteral("no forman parte de esta edición")))
+                << c.fila.Hoja;
             avisadas.insert(c.fila.Hoja);
         }
     EXPECT_GE(avisadas.size(), 20);
@@ -124,7 +137,8 @@ TEST(Modelo200Diseno, LosCamposQueUsanImportacionListadosYPresentacionTienenSuTi
         for (int i : e.campos) {
             const CampoDiseno *c = d.campo(e.hoja, i);
             ASSERT_NE(c, nullptr) << e.hoja << "/" << i;
-            EXPECT_TRUE(Admite(e.clase, c->fila.TipoCampo)) << e.hoja << "/" << i << " es " << c->fila.TipoCampo;
+            EXPECT_TRUE(Admite(e.clase, c->fila.TipoCampo))
+                << e.hoja << "/" << i << " es " << c->fila.TipoCampo.toStdString();
             EXPECT_FALSE(c->ayuda.trimmed().isEmpty()) << e.hoja << "/" << i;
         }
     // 4/10 es el interruptor de la importación: nadie teclea en él.
@@ -144,19 +158,19 @@ TEST(Modelo200Diseno, LasCasillasDeLasCuentasNombranCamposDelBalanceYLaCuenta)
     while (!in.atEnd()) {
         const QStringList p = in.readLine().split(QLatin1Char('\t'));
         ASSERT_EQ(p.size(), 2);
-        ASSERT_EQ(p[1].size(), 5) << p[0];
+        ASSERT_EQ(p[1].size(), 5) << p[0].toStdString();
         const int hoja = p[1].left(2).toInt(), indice = p[1].mid(2).toInt();
-        EXPECT_TRUE(hoja >= 3 && hoja <= 9 && indice >= 1 && indice <= 80) << p[0] << " " << p[1];
+        EXPECT_TRUE(hoja >= 3 && hoja <= 9 && indice >= 1 && indice <= 80)
+            << p[0].toStdString() << " " << p[1].toStdString();
         const CampoDiseno *c = Diseno200().campo(hoja, indice);
-        ASSERT_NE(c, nullptr) << p[0] << " " << p[1];
-        EXPECT_EQ(c->fila.TipoCampo, QStringLiteral("N")) << p[1];
-        EXPECT_TRUE(c->fila.Calculo.isEmpty()) << p[1] << ": una fórmula taparía lo importado";
-        EXPECT_TRUE(casillas.emplace(p[0], p[1]).second) << "cuenta repetida " << p[0];
+        ASSERT_NE(c, nullptr) << p[0].toStdString() << " " << p[1].toStdString();
+        EXPECT_EQ(c->fila.TipoCampo, QStringLiteral("N")) << p[1].toStdString();
+        EXPECT_TRUE(c->fila.Calculo.isEmpty()) << p[1].toStdString() << ": una fórmula taparía lo importado";
+        EXPECT_TRUE(casillas.emplace(p[0], p[1]).second) << "cuenta repetida " << p[0].toStdString();
     }
     const std::pair<const char *, const char *> muestras[] = {
-        {"20", "03001"},  {"2810", "03005"}, {"572", "04015"}, {"430", "04005"}, {"129", "05009"},
-        {"170", "06002"}, {"400", "06016"},  {"700", "07001"}, {"62", "07013"},  {"630", "08011"},
-        {"8300", "09009"}};
+        {"20", "03001"},  {"2811", "03005"}, {"572", "04015"}, {"430", "04005"}, {"129", "05009"}, {"170", "06002"},
+        {"400", "06016"}, {"700", "07001"},  {"62", "07013"},  {"630", "08011"}, {"8300", "09009"}};
     for (const auto &[cuenta, casilla] : muestras)
         EXPECT_EQ(casillas[QString::fromLatin1(cuenta)], QString::fromLatin1(casilla)) << cuenta;
     // Un grupo o subgrupo que reparte sus cuentas entre varias casillas no lleva ninguna.
@@ -274,6 +288,96 @@ TEST_F(Liquidacion200, UnaPerdidaFiscalNoDaCuotaNiResultado)
     EXPECT_DOUBLE_EQ(v(14, 32), 0);
     EXPECT_DOUBLE_EQ(v(32, 16), 0);
     EXPECT_EQ(f.c(32, 25).ValorAlfa, QStringLiteral("X"));
+}
+
+// La ventana con el diseño y las imágenes de verdad: se recorren las 32 hojas,
+// se teclea por el editor, se graba y al volver a abrir sigue todo.
+class Ventana200 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const DisenoImpreso &d = Diseno200();
+        for (const CampoDiseno &c : d.campos) {
+            v.fuente.filasPosiciones.push_back(c.fila);
+            if (!c.ayuda.isEmpty())
+                v.fuente.ayudas[d.claveAyuda(c)] = c.ayuda;
+        }
+        // Las columnas de Contribuyentes que leen la cuota íntegra y la cuenta.
+        v.fuente.columnas << QStringLiteral("FechaPeriodoInicial") << QStringLiteral("FechaPeriodoFinal")
+                          << QStringLiteral("GravamenSociedades") << QStringLiteral("Devolucion")
+                          << QStringLiteral("BancoIBAN") << QStringLiteral("BancoEntidad")
+                          << QStringLiteral("BancoOficina") << QStringLiteral("BancoDC")
+                          << QStringLiteral("BancoCuenta");
+        for (int h = 1; h <= d.numHojas(); ++h)
+            ASSERT_TRUE(DibujarHojaDiseno(d, h).save(Estado().carpetaAno() + NombreImagenHoja(d, h)));
+    }
+    // Lleva el editor al campo: a su hoja con F5 y F7 y, dentro, con Intro.
+    void irA(ImpresosPan &w, int hoja, int indice)
+    {
+        QTest::keyClick(w.editorEnUso(), Qt::Key_F5);
+        while (w.hojaActual() < hoja)
+            QTest::keyClick(w.editorEnUso(), Qt::Key_F7);
+        const CampoImpreso *c = w.impreso()->campo(hoja, indice);
+        ASSERT_NE(c, nullptr);
+        const int hueco = static_cast<int>(c - &w.impreso()->hojas()[hoja][0]);
+        for (int n = 0; n < 255 && w.huecoActual() != hueco; ++n)
+            QTest::keyClick(w.editorEnUso(), Qt::Key_Return);
+        ASSERT_EQ(w.huecoActual(), hueco) << hoja << "/" << indice;
+    }
+    void teclear(ImpresosPan &w, int hoja, int indice, const QString &texto)
+    {
+        irA(w, hoja, indice);
+        w.editorEnUso()->selectAll();
+        QTest::keyClicks(w.editorEnUso(), texto);
+    }
+    VentanaPrueba v;
+};
+
+TEST_F(Ventana200, SeRecorreSeTecleaSeGrabaYSeVuelveAAbrir)
+{
+    ImpresosPan *w = &v.abrir(QStringLiteral("A200"));
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_EQ(w->impreso()->numHojas(), 32);
+    const QByteArray capturas = qgetenv("VELMORA_CAPTURAS"); // carpeta para mirar las hojas
+    for (int h = 1; h <= 32; ++h) {
+        EXPECT_EQ(w->hojaActual(), h);
+        if (!capturas.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(capturas) +
+                           QStringLiteral("/hoja%1.png").arg(h, 2, 10, QLatin1Char('0')));
+        QTest::keyClick(w->editorEnUso(), Qt::Key_F7);
+    }
+    EXPECT_TRUE(v.guion->mensajes().empty()); // ninguna hoja sin imagen
+
+    teclear(*w, 7, 1, QStringLiteral("500000"));
+    // La ayuda del campo sale al llegar a él: su etiqueta y lo que guarda.
+    EXPECT_TRUE(w->findChild<QLabel *>(QStringLiteral("lbInfo"))
+                    ->text()
+                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                    .startsWith(QStringLiteral("Ventas y prestaciones de servicios. Saldo de las cuentas 700")));
+    teclear(*w, 7, 13, QStringLiteral("380000"));
+    teclear(*w, 14, 31, QStringLiteral("25"));
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(7, 81)->ValorNume, 120000);
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(13, 5)->ValorNume, 120000);
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(14, 32)->ValorNume, 30000);
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(32, 16)->ValorNume, 30000);
+    if (!capturas.isEmpty()) {
+        irA(*w, 14, 31);
+        w->grab().save(QString::fromLocal8Bit(capturas) + QStringLiteral("/tecleado14.png"));
+    }
+    ASSERT_EQ(w->OpAceptar(), QStringLiteral("S"));
+    v.guion->responder(Respuesta::Si); // "¿Salir del modelo 200?"
+    w->close();
+    ASSERT_FALSE(w->isVisible());
+
+    w = &v.abrir(QStringLiteral("A200"));
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->impreso()->campo(14, 31)->ValorAlfa, QStringLiteral("25"));
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(14, 31)->ValorNume, 30000);
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(7, 1)->ValorNume, 500000);
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(29, 16)->ValorNume, 30000);
+    irA(*w, 14, 31);
+    EXPECT_EQ(w->editorEnUso()->text(), QStringLiteral("25"));
 }
 
 } // namespace
