@@ -116,17 +116,23 @@ TEST(Modelo200Diseno, CumpleLasReglasConLasTreintaYDosHojasDelMenu)
         ASSERT_NE(hoja, nullptr) << h;
         EXPECT_EQ(hoja->titulo, TituloHoja200(h)) << "hoja " << h;
     }
-    // La primera casilla de cada hoja con campos avisa de que el resto del
-    // diseño oficial no está en esta edición.
+    // La casilla en que se pone el editor al mostrar la hoja (la primera
+    // accesible, o la primera si no hay) avisa de que el resto del diseño
+    // oficial no está en esta edición.
+    std::map<int, const CampoDiseno *> primera;
+    for (const CampoDiseno &c : d.campos) { // en orden de hueco
+        const auto [it, nueva] = primera.emplace(c.fila.Hoja, &c);
+        if (!nueva && !it->second->fila.Accesible && c.fila.Accesible)
+            it->second = &c;
+    }
     QSet<int> avisadas;
-    for (const CampoDiseno &c : d.campos)
-        if (c.fila.TabCampo == 0) {
-            EXPECT_TRUE(QString(c.ayuda)
-                            .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                            .contains(QStringLiteral("no forman parte de esta edición")))
-                << c.fila.Hoja;
-            avisadas.insert(c.fila.Hoja);
-        }
+    for (const auto &[h, c] : primera) {
+        EXPECT_TRUE(QString(c->ayuda)
+                        .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                        .contains(QStringLiteral("no forman parte de esta edición")))
+            << "hoja " << h;
+        avisadas.insert(h);
+    }
     EXPECT_GE(avisadas.size(), 20);
 }
 
