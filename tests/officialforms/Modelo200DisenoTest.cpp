@@ -384,6 +384,17 @@ TEST_F(Ventana200, SeRecorreSeTecleaSeGrabaYSeVuelveAAbrir)
     EXPECT_DOUBLE_EQ(w->impreso()->campo(29, 16)->ValorNume, 30000);
     irA(*w, 14, 31);
     EXPECT_EQ(w->editorEnUso()->text(), QStringLiteral("25"));
+
+    // Las marcas de la carátula cambian el tipo al mostrar una hoja, y la
+    // cuota sigue al tipo nuevo sin esperar a otra tecla: 18 % de 50.000 más
+    // 19 % de 70.000.
+    teclear(*w, 1, 34, QStringLiteral("X"));
+    teclear(*w, 1, 72, QStringLiteral("X"));
+    teclear(*w, 1, 24, QStringLiteral("X"));
+    QTest::keyClick(w->editorEnUso(), Qt::Key_F7);
+    EXPECT_EQ(w->impreso()->campo(14, 31)->ValorAlfa, QStringLiteral("18/19"));
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(14, 32)->ValorNume, 22300);
+    EXPECT_DOUBLE_EQ(w->impreso()->campo(29, 15)->ValorNume, 22300);
 }
 
 } // namespace
