@@ -32,6 +32,8 @@ using namespace formulario_grande;
 struct Instalacion {
     QTemporaryDir dir;
     QString legal, ejercicio, error;
+    bool disenoEntregado = false; // el diseño del 200 de la plantilla, no el de las mediciones
+    int camposDiseno = 0;
 
     Instalacion()
     {
@@ -59,14 +61,27 @@ struct Instalacion {
     void llenarReferencia()
     {
         Database db = Database::open(legal);
+        // Con el diseño del Modelo 200 en la plantilla (program/2026/impresos/200E_A.dis)
+        // se mide ése, con sus ayudas; sin él, el impreso grande de las mediciones.
+        Recordset hay =
+            db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM Posiciones WHERE Modelo = '200E' AND Tipo = 'A'"),
+                             RecordsetType::Snapshot);
+        camposDiseno = hay.value(0).toInt();
+        hay.close();
+        disenoEntregado = camposDiseno > 0;
         db.beginTrans();
         Recordset rs = db.openRecordset(QStringLiteral("Posiciones"), RecordsetType::Table);
-        for (const FilaPosicion &p : Fuente().filasPosiciones)
-            AnadirFilaPosicion(rs, p);
+        if (!disenoEntregado) {
+            for (const FilaPosicion &p : Fuente().filasPosiciones)
+                AnadirFilaPosicion(rs, p);
+            camposDiseno = static_cast<int>(Fuente().filasPosiciones.size());
+        }
         // Ayuda en uno de cada once campos (768, por debajo del máximo de 801
         // de un impreso), y las de otro modelo.
         Recordset ay = db.openRecordset(QStringLiteral("Ayudas"), RecordsetType::Table);
-        for (const char *modelo : {"200", "201"})
+        for (const char *modelo : {"200", "201"}) {
+            if (disenoEntregado && QLatin1String(modelo) == QLatin1String("200"))
+                continue;
             for (int h = 1; h <= kHojas; ++h)
                 for (int t = 0; t < kCampos; t += 11) {
                     ay.addNew();
@@ -75,8 +90,13 @@ struct Instalacion {
                                 QStringLiteral("Texto de ayuda de la casilla %1 de la hoja %2.").arg(t).arg(h));
                     ay.update();
                 }
+        }
+        Recordset hayEscala = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM Escalas WHERE Modelo = '200E'"),
+                                               RecordsetType::Snapshot);
+        const bool conEscala = hayEscala.value(0).toInt() > 0;
+        hayEscala.close();
         Recordset es = db.openRecordset(QStringLiteral("Escalas"), RecordsetType::Table);
-        for (int i = 1; i <= 3; ++i) {
+        for (int i = 1; i <= 3 && !conEscala; ++i) {
             es.addNew();
             es.setValue(QStringLiteral("Modelo"), QStringLiteral("200E"));
             es.setValue(QStringLiteral("Indice"), i);
@@ -291,6 +311,8 @@ void BM_ProporcionCargaLectura(benchmark::State &state)
         lectura += reloj.nsecsElapsed();
     }
     state.counters["proporcion"] = lectura ? double(carga) / double(lectura) : 0.0;
+    state.counters["campos"] = instalacion().camposDiseno;
+    state.SetLabel(instalacion().disenoEntregado ? "diseño 200E_A.dis" : "impreso de las mediciones");
 }
 BENCHMARK(BM_ProporcionCargaLectura)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

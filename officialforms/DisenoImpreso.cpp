@@ -1,24 +1,25 @@
 #include "officialforms/DisenoImpreso.h"
 
-#include <algorithm>
-#include <map>
-#include <optional>
-#include <stdexcept>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <stdexcept>
 
 #include "core/RutinasGenerales.h"
-#include "core/storage/Database.h"
-#include "core/storage/Recordset.h"
 #include "core/base/FormatoEs.h"
 #include "core/base/Importe.h"
+#include "core/storage/Database.h"
+#include "core/storage/Recordset.h"
 #include "officialforms/FormulaCompilada.h"
 
-namespace {
+namespace
+{
 
 constexpr int kMaxHoja = 32;
 constexpr int kMaxHueco = 254;
@@ -31,8 +32,14 @@ constexpr int kAnchoHoja = kAnchoImagenHoja * kTwips, kAltoHoja = kAltoImagenHoj
 
 const QString kLetrasTipo = QStringLiteral("NPDXnLAF");
 
-bool esTexto(const QString &tipo) { return tipo == QLatin1String("A") || tipo == QLatin1String("F"); }
-bool esNumero(const QString &tipo) { return tipo.size() == 1 && QStringLiteral("NPDXn").contains(tipo); }
+bool esTexto(const QString &tipo)
+{
+    return tipo == QLatin1String("A") || tipo == QLatin1String("F");
+}
+bool esNumero(const QString &tipo)
+{
+    return tipo.size() == 1 && QStringLiteral("NPDXn").contains(tipo);
+}
 
 // --- Reglas de cada modelo (los campos que leen y escriben otras partes del programa) ---
 
@@ -43,10 +50,10 @@ struct CampoExigido {
     char clase;
 };
 const CampoExigido kExigidos[] = {
-    {"123", 1, 12, 'A'}, {"123", 1, 27, 'N'}, {"123", 1, 30, 'A'},
-    {"202", 1, 1, 'N'},  {"202", 1, 3, 'N'},  {"202", 1, 6, 'A'},  {"202", 1, 12, 'A'}, {"202", 1, 17, 'N'},
-    {"202", 1, 20, 'A'}, {"202", 1, 21, 'A'}, {"202", 1, 22, 'A'}, {"202", 1, 27, 'N'}, {"202", 1, 28, 'N'},
-    {"202", 1, 29, 'N'}, {"202", 1, 33, 'A'}, {"202", 2, 17, 'N'}, {"202", 2, 35, 'A'},
+    {"123", 1, 12, 'A'}, {"123", 1, 27, 'N'}, {"123", 1, 30, 'A'}, {"202", 1, 1, 'N'},  {"202", 1, 3, 'N'},
+    {"202", 1, 6, 'A'},  {"202", 1, 12, 'A'}, {"202", 1, 17, 'N'}, {"202", 1, 20, 'A'}, {"202", 1, 21, 'A'},
+    {"202", 1, 22, 'A'}, {"202", 1, 27, 'N'}, {"202", 1, 28, 'N'}, {"202", 1, 29, 'N'}, {"202", 1, 33, 'A'},
+    {"202", 2, 17, 'N'}, {"202", 2, 35, 'A'},
 };
 
 // Grupos que las importaciones escriben con un paso fijo: `cuantos` grupos desde
@@ -57,11 +64,11 @@ struct Grupo {
     const char *miembros;
 };
 const Grupo kGrupos[] = {
-    {"200", 2, 2, 6, 6, "AAAA"},      // administradores
-    {"200", 2, 38, 19, 4, "AA--ANN"}, // socios, primera relación
-    {"200", 2, 114, 7, 6, "AAAAANN"}, // socios, segunda relación
+    {"200", 2, 2, 6, 6, "AAAA"},        // administradores
+    {"200", 2, 38, 19, 4, "AA--ANN"},   // socios, primera relación
+    {"200", 2, 114, 7, 6, "AAAAANN"},   // socios, segunda relación
     {"200", 22, 30, 8, 11, "AAAAANNN"}, // socios de la entidad transparente
-    {"200", 31, 81, 6, 3, "AANNNA"},  // representantes (día, mes y año del poder)
+    {"200", 31, 81, 6, 3, "AANNNA"},    // representantes (día, mes y año del poder)
 };
 
 // Fechas en tres campos seguidos (día, mes, año) que se escriben o se leen como números.
@@ -75,7 +82,8 @@ const Fecha kFechas[] = {
 
 // --- Lectura ---
 
-class Lector {
+class Lector
+{
 public:
     Lector(DisenoImpreso &d, std::vector<ErrorDiseno> &e) : m_d(d), m_errores(e) {}
 
@@ -162,7 +170,8 @@ private:
     {
         QStringList p;
         QString t;
-        const char *forma = rotulo ? "ROTULO <x> <y> <ancho> <alto> | <texto>" : "TEXTO <x> <y> <ancho> <alto> | <texto>";
+        const char *forma =
+            rotulo ? "ROTULO <x> <y> <ancho> <alto> | <texto>" : "TEXTO <x> <y> <ancho> <alto> | <texto>";
         if (!partirBarra(l, p, t) || p.size() != 5) {
             error(n, QString::fromUtf8(forma));
             return;
@@ -384,7 +393,8 @@ std::vector<Referencia> Referencias(const QString &calculo)
     return r;
 }
 
-class Comprobador {
+class Comprobador
+{
 public:
     Comprobador(const DisenoImpreso &d, std::vector<ErrorDiseno> &e) : m_d(d), m_errores(e) {}
 
@@ -428,8 +438,8 @@ private:
             error(c.linea, QStringLiteral("tipo \"%1\" que no es N, P, D, X, n, L, A ni F").arg(f.TipoCampo));
         if (f.NumCar < 0 || f.NumCar > 32767)
             error(c.linea, QStringLiteral("NumCar %1 fuera de 0..32767").arg(f.NumCar));
-        if (f.PAncho <= 0 || f.PAlto <= 0 || f.PCurrX < kMinX || f.PCurrX + f.PAncho > kMaxX ||
-            f.PCurrY < kMinY || f.PCurrY + f.PAlto > kMaxY)
+        if (f.PAncho <= 0 || f.PAlto <= 0 || f.PCurrX < kMinX || f.PCurrX + f.PAncho > kMaxX || f.PCurrY < kMinY ||
+            f.PCurrY + f.PAlto > kMaxY)
             error(c.linea, QStringLiteral("caja fuera de la zona de las cajas (x 300..11600, y 900..16500)"));
         if (c.casilla < 0)
             error(c.linea, QStringLiteral("número de casilla negativo"));
@@ -440,6 +450,11 @@ private:
     void valorPorDefecto(const CampoDiseno &c)
     {
         const QString &calc = c.fila.Calculo;
+        if ((calc.startsWith(QLatin1Char('D')) || calc.startsWith(QLatin1Char('C'))) &&
+            c.fila.TipoCampo == QLatin1String("L")) {
+            error(c.lineaFormula, QStringLiteral("un campo de tipo L no guarda lo que da %1").arg(calc.left(2)));
+            return;
+        }
         if (!calc.startsWith(QLatin1Char('D')) || esTexto(c.fila.TipoCampo))
             return;
         const QString carga = calc.mid(2);
@@ -469,7 +484,7 @@ private:
             ok = LeerNumeroEs(carga).has_value();
         if (!ok)
             error(c.lineaFormula, QStringLiteral("valor por defecto \"%1\" que no es un número en un campo de tipo %2")
-                               .arg(calc, c.fila.TipoCampo));
+                                      .arg(calc, c.fila.TipoCampo));
     }
 
     void hoja(int numero)
@@ -483,19 +498,26 @@ private:
             auto [h, nuevoHueco] = huecos.emplace(c->fila.TabCampo, c);
             if (!nuevoHueco)
                 error(c->linea, QStringLiteral("hueco %1 repetido en la hoja %2 (ya en la línea %3)")
-                                    .arg(c->fila.TabCampo).arg(numero).arg(h->second->linea));
+                                    .arg(c->fila.TabCampo)
+                                    .arg(numero)
+                                    .arg(h->second->linea));
             auto [i, nuevoIndice] = indices.emplace(c->fila.IndexCampo, c);
             if (!nuevoIndice)
                 error(c->linea, QStringLiteral("IndexCampo %1 repetido en la hoja %2 (ya en la línea %3)")
-                                    .arg(c->fila.IndexCampo).arg(numero).arg(i->second->linea));
+                                    .arg(c->fila.IndexCampo)
+                                    .arg(numero)
+                                    .arg(i->second->linea));
         }
         int esperado = 0;
         for (const auto &[s, c] : huecos) {
             if (s < 0)
                 continue;
             if (s != esperado)
-                error(c->linea, QStringLiteral("hueco %1 sin el hueco %2: los huecos de la hoja %3 van seguidos desde 0")
-                                    .arg(s).arg(esperado).arg(numero));
+                error(c->linea,
+                      QStringLiteral("hueco %1 sin el hueco %2: los huecos de la hoja %3 van seguidos desde 0")
+                          .arg(s)
+                          .arg(esperado)
+                          .arg(numero));
             esperado = s + 1;
         }
         for (const CampoDiseno *c : campos) {
@@ -512,7 +534,8 @@ private:
                 if (MarcoCampo(campos[a]->fila).intersects(ZonaBorradaCampo(campos[b]->fila)) ||
                     MarcoCampo(campos[b]->fila).intersects(ZonaBorradaCampo(campos[a]->fila)))
                     error(campos[a]->linea, QStringLiteral("la caja toca o pisa la del campo %1 (línea %2)")
-                                                .arg(campos[b]->fila.IndexCampo).arg(campos[b]->linea));
+                                                .arg(campos[b]->fila.IndexCampo)
+                                                .arg(campos[b]->linea));
         for (const TextoDiseno &t : m_d.textos) {
             if (t.hoja != numero)
                 continue;
@@ -534,12 +557,14 @@ private:
     {
         static const QRegularExpression cinco(QStringLiteral("^[0-9]{5}$"));
         if (!cinco.match(r.texto).hasMatch()) {
-            error(c.lineaFormula, QStringLiteral("la fórmula tiene la referencia \"%1\", que no es de cinco cifras").arg(r.texto));
+            error(c.lineaFormula,
+                  QStringLiteral("la fórmula tiene la referencia \"%1\", que no es de cinco cifras").arg(r.texto));
             return;
         }
         const int hoja = r.texto.left(2).toInt(), numero = r.texto.right(3).toInt();
         if (hoja < 1 || hoja > hojas) {
-            error(c.lineaFormula, QStringLiteral("la fórmula nombra la hoja %1 (%2), que el diseño no tiene").arg(hoja).arg(r.texto));
+            error(c.lineaFormula,
+                  QStringLiteral("la fórmula nombra la hoja %1 (%2), que el diseño no tiene").arg(hoja).arg(r.texto));
             return;
         }
         if (r.hueco) {
@@ -548,16 +573,21 @@ private:
             });
             if (!hay)
                 error(c.lineaFormula, QStringLiteral("la fórmula nombra el hueco %1 de la hoja %2 (%3), que no existe")
-                                   .arg(numero).arg(hoja).arg(r.texto));
+                                          .arg(numero)
+                                          .arg(hoja)
+                                          .arg(r.texto));
             return;
         }
         if (numero > kMaxIndice) {
-            error(c.lineaFormula, QStringLiteral("la fórmula nombra el campo %1 (%2), fuera de 0..255").arg(numero).arg(r.texto));
+            error(c.lineaFormula,
+                  QStringLiteral("la fórmula nombra el campo %1 (%2), fuera de 0..255").arg(numero).arg(r.texto));
             return;
         }
         if (!m_d.campo(hoja, numero))
             error(c.lineaFormula, QStringLiteral("la fórmula nombra el campo %1 de la hoja %2 (%3), que no existe")
-                               .arg(numero).arg(hoja).arg(r.texto));
+                                      .arg(numero)
+                                      .arg(hoja)
+                                      .arg(r.texto));
     }
 
     void formula(const CampoDiseno &c, int hojas)
@@ -568,9 +598,11 @@ private:
         for (const Referencia &r : Referencias(calc))
             referencia(c, r, hojas);
         if (calc.startsWith(QLatin1String("E=099")) && hojas < 12)
-            error(c.lineaFormula, QStringLiteral("E=099 lee el campo 26 de la hoja 12: el impreso tiene %1 hojas").arg(hojas));
+            error(c.lineaFormula,
+                  QStringLiteral("E=099 lee el campo 26 de la hoja 12: el impreso tiene %1 hojas").arg(hojas));
         if (calc.startsWith(QLatin1String("E=021")) && hojas < 14)
-            error(c.lineaFormula, QStringLiteral("E=021 lee campos de la hoja 14: el impreso tiene %1 hojas").arg(hojas));
+            error(c.lineaFormula,
+                  QStringLiteral("E=021 lee campos de la hoja 14: el impreso tiene %1 hojas").arg(hojas));
     }
 
     void ayuda(const CampoDiseno &c)
@@ -582,7 +614,8 @@ private:
         const int hoja = a.mid(4, 2).toInt(&okHoja), numero = a.mid(6).toInt(&okCampo);
         const CampoDiseno *otro = okHoja && okCampo ? m_d.campo(hoja, numero) : nullptr;
         if (a.mid(1, 3) != m_d.modelo || !otro || otro->ayuda.isEmpty() || otro->ayuda.startsWith(QLatin1Char('=')))
-            error(c.lineaAyuda, QStringLiteral("la ayuda \"%1\" remite a un campo de este modelo que no tiene ayuda propia").arg(a));
+            error(c.lineaAyuda,
+                  QStringLiteral("la ayuda \"%1\" remite a un campo de este modelo que no tiene ayuda propia").arg(a));
     }
 
     // Un campo que otras partes del programa leen o escriben: ha de existir con su clase.
@@ -617,7 +650,9 @@ private:
             for (int k = 0; k < g.cuantos; ++k) {
                 const int inicio = g.inicio + k * g.paso;
                 const QString que = QStringLiteral("grupo de la hoja %1 que empieza en el campo %2 (paso %3)")
-                                        .arg(g.hoja).arg(inicio).arg(g.paso);
+                                        .arg(g.hoja)
+                                        .arg(inicio)
+                                        .arg(g.paso);
                 for (int m = 0; g.miembros[m]; ++m)
                     if (g.miembros[m] != '-')
                         clase(lineaHoja(g.hoja), g.hoja, inicio + m, g.miembros[m], que);
@@ -627,7 +662,10 @@ private:
             if (modelo != f.modelo)
                 continue;
             const QString que = QStringLiteral("fecha (día, mes y año) en los campos %1, %2 y %3 de la hoja %4")
-                                    .arg(f.dia).arg(f.dia + 1).arg(f.dia + 2).arg(f.hoja);
+                                    .arg(f.dia)
+                                    .arg(f.dia + 1)
+                                    .arg(f.dia + 2)
+                                    .arg(f.hoja);
             for (int k = 0; k < 3; ++k)
                 clase(lineaHoja(f.hoja), f.hoja, f.dia + k, 'N', que);
         }
@@ -802,7 +840,8 @@ QRect RectanguloCampo(const FilaPosicion &f)
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
-namespace {
+namespace
+{
 
 QFont Fuente(int pixeles, bool negrita = false)
 {
@@ -862,11 +901,13 @@ QImage DibujarHojaDiseno(const DisenoImpreso &diseno, int numHoja)
     p.fillRect(banda, azul);
     p.setPen(Qt::white);
     p.setFont(Fuente(20, true));
-    p.drawText(banda.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Modelo ") + diseno.modelo);
+    p.drawText(banda.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Modelo ") + diseno.modelo);
     const HojaDiseno *h = diseno.hoja(numHoja);
     p.setFont(Fuente(14, true));
-    p.drawText(banda.adjusted(150, 0, -120, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(p.font()).elidedText(h ? h->titulo.trimmed() : QString(), Qt::ElideRight, banda.width() - 270));
+    p.drawText(
+        banda.adjusted(150, 0, -120, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(p.font()).elidedText(h ? h->titulo.trimmed() : QString(), Qt::ElideRight, banda.width() - 270));
     p.setFont(Fuente(12));
     p.drawText(banda.adjusted(0, 0, -20, 0), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("Hoja %1 de %2").arg(numHoja).arg(diseno.numHojas()));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 #include "officialforms/FuenteImpreso.h"
 
@@ -27,8 +27,8 @@ struct CampoDiseno {
     int casilla = 0;   // número de casilla del impreso; 0 sin número
     QString etiqueta;
     QString ayuda;
-    int linea = 0;                            // la línea CAMPO
-    int lineaFormula = 0, lineaAyuda = 0;     // las de "formula:" y la primera "ayuda:"
+    int linea = 0;                        // la línea CAMPO
+    int lineaFormula = 0, lineaAyuda = 0; // las de "formula:" y la primera "ayuda:"
 };
 
 struct TextoDiseno {

@@ -30,7 +30,8 @@
 #include "core/storage/SchemaScript.h"
 #include "officialforms/DisenoImpreso.h"
 
-namespace {
+namespace
+{
 
 std::vector<ErrorDiseno> g_errores;
 
@@ -130,12 +131,15 @@ std::map<QString, CuentaModelo> LeerPlanContable(const QDir &fuentes)
     std::map<QString, CuentaModelo> plan;
     for (const char *nombre : {"pgc-2007.csv", "pgc-pymes-2007.csv"}) {
         Csv csv;
-        if (!LeerCsv(fuentes.filePath(QString::fromLatin1(nombre)), csv, {QStringLiteral("cuenta"), QStringLiteral("descripcion")}))
+        if (!LeerCsv(fuentes.filePath(QString::fromLatin1(nombre)), csv,
+                     {QStringLiteral("cuenta"), QStringLiteral("descripcion")}))
             continue;
         for (size_t i = 0; i < csv.filas.size(); ++i) {
-            const QString cuenta = csv.valor(i, "cuenta").trimmed(), descripcion = csv.valor(i, "descripcion").trimmed();
+            const QString cuenta = csv.valor(i, "cuenta").trimmed(),
+                          descripcion = csv.valor(i, "descripcion").trimmed();
             if (cuenta.isEmpty() || cuenta.size() > 9 || descripcion.isEmpty()) {
-                Error(QString::fromLatin1(nombre), csv.lineas[i], QStringLiteral("cuenta de 1 a 9 caracteres con su nombre"));
+                Error(QString::fromLatin1(nombre), csv.lineas[i],
+                      QStringLiteral("cuenta de 1 a 9 caracteres con su nombre"));
                 continue;
             }
             plan.emplace(cuenta, CuentaModelo{descripcion, QString()});
@@ -167,9 +171,11 @@ std::map<QString, CuentaModelo> LeerPlanContable(const QDir &fuentes)
         else if (it == plan.end())
             Error(nombre, i + 1, QStringLiteral("la cuenta %1 no está en el plan contable").arg(cuenta));
         else if (casilla.size() != 5 || !okHoja || !okCampo || hoja < 1 || hoja > 9 || campo < 1 || campo > 80)
-            Error(nombre, i + 1, QStringLiteral("la casilla \"%1\" ha de ser ppiii con hoja 01..09 y campo 001..080").arg(casilla));
+            Error(nombre, i + 1,
+                  QStringLiteral("la casilla \"%1\" ha de ser ppiii con hoja 01..09 y campo 001..080").arg(casilla));
         else if (vistas.count(cuenta))
-            Error(nombre, i + 1, QStringLiteral("la cuenta %1 ya tiene casilla (línea %2)").arg(cuenta).arg(vistas[cuenta]));
+            Error(nombre, i + 1,
+                  QStringLiteral("la cuenta %1 ya tiene casilla (línea %2)").arg(cuenta).arg(vistas[cuenta]));
         else {
             vistas[cuenta] = i + 1;
             it->second.casillaSoc = casilla;
@@ -264,7 +270,8 @@ int main(int argc, char **argv)
             buildTemplate(f.filePath(), filas.filePath(nombre), destino, mas);
             std::printf("%s\n", qPrintable(destino));
         } catch (const ErrorVelmora &e) {
-            std::fprintf(stderr, "%s: error %d: %s\n", qPrintable(f.fileName()), e.numero(), qPrintable(e.descripcion()));
+            std::fprintf(stderr, "%s: error %d: %s\n", qPrintable(f.fileName()), e.numero(),
+                         qPrintable(e.descripcion()));
             ++fallos;
         }
     }

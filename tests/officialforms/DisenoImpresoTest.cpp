@@ -66,7 +66,7 @@ TEST(DisenoImpreso, ElDisenoBuenoNoTieneErroresYDaSusFilas)
 TEST(DisenoImpreso, CadaFilaRotaDaSuMensaje)
 {
     const struct {
-        const char *quitar;  // línea del diseño bueno que se cambia (vacío: se añade al final)
+        const char *quitar; // línea del diseño bueno que se cambia (vacío: se añade al final)
         const char *poner;
         const char *esperado;
     } casos[] = {
@@ -89,7 +89,8 @@ TEST(DisenoImpreso, CadaFilaRotaDaSuMensaje)
          "999E_A.dis:7: IndexCampo 1 repetido en la hoja 1 (ya en la línea 4)"},
         {"CAMPO 1 2 N 17 S 6000 1900 1800 240 2", "CAMPO 0 2 N 17 S 6000 1900 1800 240 2",
          "999E_A.dis:7: hueco 0 repetido en la hoja 1 (ya en la línea 4)"},
-        {"CAMPO 1 11 n 4 S 6000 1900 1800 240 0", "CAMPO 1 11 n 4 S 6000 1900 1800 240 0\nCAMPO 255 12 n 4 S 9000 3000 1800 240 0",
+        {"CAMPO 1 11 n 4 S 6000 1900 1800 240 0",
+         "CAMPO 1 11 n 4 S 6000 1900 1800 240 0\nCAMPO 255 12 n 4 S 9000 3000 1800 240 0",
          "999E_A.dis:18: hueco 255 fuera de 0..254"},
         {"PAGINA 2 | Resultado", "PAGINA 33 | Resultado", "999E_A.dis:14: hoja 33 fuera de 1..32"},
         {"CAMPO 1 11 n 4 S 6000 1900 1800 240 0", "CAMPO 1 11 Q 4 S 6000 1900 1800 240 0",
@@ -102,6 +103,8 @@ TEST(DisenoImpreso, CadaFilaRotaDaSuMensaje)
          "999E_A.dis:18: la fórmula nombra el hueco 5 de la hoja 2 (02005), que no existe"},
         {"  formula: E=012,01001,02010,02000", "  formula: D=M",
          "999E_A.dis:18: valor por defecto \"D=M\" que no es un número en un campo de tipo n"},
+        {"CAMPO 1 2 N 17 S 6000 1900 1800 240 2", "CAMPO 1 2 L 17 S 6000 1900 1800 240 2",
+         "999E_A.dis:9: un campo de tipo L no guarda lo que da D="},
         {"  formula: E=012,01001,02010,02000", "  formula: E=099,01001X,01003",
          "999E_A.dis:18: E=099 lee el campo 26 de la hoja 12: el impreso tiene 2 hojas"},
         {"  ayuda: =99901001", "  ayuda: =99901003",
@@ -125,7 +128,8 @@ TEST(DisenoImpreso, CadaFilaRotaDaSuMensaje)
         }
         const auto e = Leer(t);
         EXPECT_TRUE(Mensajes(e).split(QLatin1Char('\n')).contains(QString::fromUtf8(k.esperado)))
-            << "esperado: " << k.esperado << "\nobtenido:\n" << Mensajes(e).toStdString();
+            << "esperado: " << k.esperado << "\nobtenido:\n"
+            << Mensajes(e).toStdString();
     }
 }
 
@@ -135,9 +139,11 @@ TEST(DisenoImpreso, ReglasDeCadaModelo)
     const auto e123 = Leer(QStringLiteral("PAGINA 1 | Modelo 123\nCAMPO 0 12 N 17 S 6000 1500 1800 240 0\n"),
                            QStringLiteral("123E_1.dis"));
     const QString m = Mensajes(e123);
-    EXPECT_TRUE(m.contains(QStringLiteral("123E_1.dis:2: campo que usa el programa en el modelo 123: el campo 12 de la hoja 1 ha de ser de texto (A o F)")))
+    EXPECT_TRUE(m.contains(QStringLiteral("123E_1.dis:2: campo que usa el programa en el modelo 123: el campo 12 de la "
+                                          "hoja 1 ha de ser de texto (A o F)")))
         << m.toStdString();
-    EXPECT_TRUE(m.contains(QStringLiteral("123E_1.dis:1: campo que usa el programa en el modelo 123: falta el campo 27 de la hoja 1")));
+    EXPECT_TRUE(m.contains(
+        QStringLiteral("123E_1.dis:1: campo que usa el programa en el modelo 123: falta el campo 27 de la hoja 1")));
     EXPECT_TRUE(m.contains(QStringLiteral("falta el campo 30 de la hoja 1")));
 
     // 210: la fecha de devengo en tres campos numéricos seguidos.
@@ -145,14 +151,16 @@ TEST(DisenoImpreso, ReglasDeCadaModelo)
                                           "CAMPO 1 14 A 2 S 6000 1900 600 240 0\n"),
                            QStringLiteral("210E_A.dis"));
     const QString m210 = Mensajes(e210);
-    EXPECT_TRUE(m210.contains(QStringLiteral("210E_A.dis:3: fecha (día, mes y año) en los campos 13, 14 y 15 de la hoja 1: el campo 14 de la hoja 1 ha de ser numérico (N, P, D, X o n)")))
+    EXPECT_TRUE(m210.contains(QStringLiteral("210E_A.dis:3: fecha (día, mes y año) en los campos 13, 14 y 15 de la "
+                                             "hoja 1: el campo 14 de la hoja 1 ha de ser numérico (N, P, D, X o n)")))
         << m210.toStdString();
-    EXPECT_TRUE(m210.contains(QStringLiteral("fecha (día, mes y año) en los campos 13, 14 y 15 de la hoja 1: falta el campo 15 de la hoja 1")));
+    EXPECT_TRUE(m210.contains(QStringLiteral(
+        "fecha (día, mes y año) en los campos 13, 14 y 15 de la hoja 1: falta el campo 15 de la hoja 1")));
 
     // 200: los grupos de la hoja 2 con su paso.
     const auto e200 = Leer(QStringLiteral("PAGINA 2 | Administradores\n"), QStringLiteral("200E_A.dis"));
-    EXPECT_TRUE(Mensajes(e200).contains(
-        QStringLiteral("200E_A.dis:1: grupo de la hoja 2 que empieza en el campo 8 (paso 6): falta el campo 10 de la hoja 2")));
+    EXPECT_TRUE(Mensajes(e200).contains(QStringLiteral(
+        "200E_A.dis:1: grupo de la hoja 2 que empieza en el campo 8 (paso 6): falta el campo 10 de la hoja 2")));
 
     // Un nombre de fichero que no es de un diseño.
     EXPECT_EQ(Mensajes(Leer(QStringLiteral(""), QStringLiteral("modelo.dis"))),

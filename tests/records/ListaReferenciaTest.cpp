@@ -201,3 +201,21 @@ TEST_F(ListaReferenciaTest, TiposDeViaConLineasEnBlanco)
 }
 
 } // namespace
+
+// El MUNICIPIOS.TAB que escribe la compilación desde la relación del INE: todos
+// los municipios, y se encuentran tecleados en minúsculas o con acentos.
+TEST_F(ListaReferenciaTest, LaRelacionCompletaDeMunicipiosDelPrograma)
+{
+    const ListaReferencia l = ListaReferencia::Cargar(Selector::Municipio, QStringLiteral(VELMORA_PROGRAM_DIR "/2026"));
+    ASSERT_EQ(l.cantidad(), 8132);
+    const struct {
+        const char *tecleado, *codigo, *nombre;
+    } casos[] = {{"valència", "46250", "VALÈNCIA"}, {"Usansolo", "48916", "USANSOLO"}, {"coruña, a", "15030", "CORUÑA, A"}};
+    for (const auto &c : casos) {
+        const auto r = l.Buscar(QString::fromUtf8(c.tecleado), -1);
+        ASSERT_EQ(r.estado, Busqueda::Encontrada) << c.tecleado;
+        const EntradaReferencia &e = l.entrada(r.linea);
+        EXPECT_EQ(e.codigo, QString::fromLatin1(c.codigo));
+        EXPECT_EQ(e.nombre, QString::fromUtf8(c.nombre));
+    }
+}
