@@ -117,11 +117,11 @@ std::optional<QString> TextoEditor(Impreso &impreso, CampoImpreso &campo)
     }
 }
 
-void TextoCasilla31Hoja14(Impreso &impreso)
+bool TextoCasilla31Hoja14(Impreso &impreso)
 {
     CampoImpreso *destino = impreso.campo(14, 31);
     if (!destino)
-        return;
+        return false;
     auto b = [&](int i) { return EnBlanco(impreso, 1, i); };
     const bool sinPeriodos = b(24) && b(25) && b(26);
     QString texto;
@@ -131,8 +131,9 @@ void TextoCasilla31Hoja14(Impreso &impreso)
         texto = QStringLiteral("15/20");
     if (!b(24) && !b(34) && !b(72))
         texto = QStringLiteral("18/19");
-    if (!texto.isEmpty())
-        impreso.IAsignarValor(*destino, texto);
+    if (texto.isEmpty() || IFormatoValor(*destino) == texto)
+        return false;
+    return impreso.IAsignarValor(*destino, texto);
 }
 
 void InicializarHoja(Impreso &impreso, int hoja)

@@ -36,8 +36,9 @@ int CampoBajoPuntero(const HojaImpreso &hoja, int px, int py, int x, int y, int 
 std::optional<QString> TextoEditor(Impreso &impreso, CampoImpreso &campo);
 
 // En el Modelo 200, el texto del campo 31 de la hoja 14 según los campos de
-// texto de la hoja 1; se aplica cada vez que se muestra una hoja.
-void TextoCasilla31Hoja14(Impreso &impreso);
+// texto de la hoja 1; se aplica cada vez que se muestra una hoja. True si el
+// texto cambió (la cuota que depende de él está por recalcular).
+bool TextoCasilla31Hoja14(Impreso &impreso);
 
 // Inicializa los campos de la hoja: cada uno vacío, y los de fórmula "D="
 // (salvo marcas y porcentajes) o "C=" con su valor inicial; luego recalcula

@@ -60,6 +60,9 @@ QString RutaImagenHoja(const QString &carpetaAno, const QString &modelo, const Q
 
 QString TituloHoja200(int hoja)
 {
+    // Las hojas 20, 22 y 29 se titulan por lo que guardan: los resultados de
+    // cooperativas que trae la importación, la transparencia fiscal y el
+    // resumen de base, cuota íntegra y cuota líquida del listado de resultados.
     static const char *const kTitulos[] = {
         "Carátula",
         "Administradores",
@@ -80,16 +83,16 @@ QString TituloHoja200(int hoja)
         "Ded. doble imposición I",
         "Ded. doble imposición II",
         "Deducciones inversiones en Canarias",
-        "Deducciones incentivos a actividades (I)",
-        "Deducciones incentivos a actividades (II)",
-        "Resto de deducciones",
+        "Régimen de cooperativas: resultados",
+        "Deducciones incentivos a actividades",
+        "Transparencia fiscal",
         "Deducción donativos a entidades sin fines de lucro",
         "Deducciones por reinversión ",
         "Limitación deducibilidad de gastos",
         "Reservas y dotaciones ",
         "Aplicación de resultados",
         "Régimen de cooperativas",
-        "Régimen de cooperativas (continuación)",
+        "Resumen de la liquidación",
         "Comunicación del importe neto de la cifra de negocios",
         "Representantes / Secretarios / Identificación del titular real",
         "Documento de ingreso",

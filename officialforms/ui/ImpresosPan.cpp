@@ -469,8 +469,12 @@ void ImpresosPan::PresentarHoja(int hoja)
     ocultarAyuda();
     const QString variante = VarianteImagen(m_modelo, m_tipo);
     setWindowTitle(TituloVentanaImpreso(m_tituloBase, variante, m_tipo, hoja));
-    if (m_modelo == QLatin1String("200"))
-        TextoCasilla31Hoja14(*m_impreso);
+    if (m_modelo == QLatin1String("200") && TextoCasilla31Hoja14(*m_impreso)) {
+        // El tipo de gravamen ha cambiado: la cuota que se calcula con él no
+        // puede quedarse con el tipo anterior hasta la próxima tecla.
+        bool dibujar = false;
+        m_impreso->IRecalcularModelo(1, 0, dibujar);
+    }
     const QString ruta = RutaImagenHoja(Estado().carpetaAno(), m_modelo, variante, hoja);
     if (!ruta.isEmpty()) {
         PresentarJPG(ruta);

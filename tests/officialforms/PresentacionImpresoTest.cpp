@@ -61,6 +61,11 @@ TEST(PresentacionImpreso, TitulosDeVentanaYDeHojasDel200)
     EXPECT_EQ(TituloVentanaImpreso(QStringLiteral("Sociedades"), QStringLiteral("A"), QStringLiteral("A"), 12),
               QStringLiteral("Sociedades, hoja 12"));
     EXPECT_EQ(TituloHoja200(1), QStringLiteral("Carátula"));
+    // Las hojas 20, 22 y 29 llevan el título de lo que guardan: lo que importan
+    // las cooperativas, la transparencia fiscal y el resumen que lee el listado.
+    EXPECT_EQ(TituloHoja200(20), QStringLiteral("Régimen de cooperativas: resultados"));
+    EXPECT_EQ(TituloHoja200(22), QStringLiteral("Transparencia fiscal"));
+    EXPECT_EQ(TituloHoja200(29), QStringLiteral("Resumen de la liquidación"));
     EXPECT_EQ(TituloHoja200(24), QStringLiteral("Deducciones por reinversión "));
     EXPECT_EQ(TituloHoja200(26), QStringLiteral("Reservas y dotaciones "));
     EXPECT_EQ(TituloHoja200(32), QStringLiteral("Documento de ingreso"));
