@@ -219,7 +219,7 @@ void ImpresosPan::crearMenus()
         const char *texto;
         int tecla;
     } kHojas[] = {
-        {"&Primera", Qt::Key_F5}, {"&Anterior", Qt::Key_F6}, {"&Siguiente", Qt::Key_F7}, {"&Ultima", Qt::Key_F8}};
+        {"&Primera", Qt::Key_F5}, {"&Anterior", Qt::Key_F6}, {"&Siguiente", Qt::Key_F7}, {"Ú&ltima", Qt::Key_F8}};
     for (int i = 0; i < 4; ++i) {
         const int tecla = kHojas[i].tecla;
         m_mHoja[i] =
