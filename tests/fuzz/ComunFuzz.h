@@ -26,11 +26,11 @@ inline void IniciarQtFuzz()
 
 // Los objetivos que usan Qt con su plataforma (fuentes, páginas) la arrancan
 // al empezar con esta línea.
-#define FUZZ_INICIAR_QT                                                                                           \
-    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                                         \
-    {                                                                                                            \
-        IniciarQtFuzz();                                                                                         \
-        return 0;                                                                                                \
+#define FUZZ_INICIAR_QT                                                                                                \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                                               \
+    {                                                                                                                  \
+        IniciarQtFuzz();                                                                                               \
+        return 0;                                                                                                      \
     }
 
 // Carpeta temporal del proceso, que se borra al salir.
