@@ -2,7 +2,8 @@
 #
 # velmora_subsystem(nombre DEPENDS ... UI_DEPENDS ...)
 #   Crea la biblioteca velmora_<nombre> con los .cpp de la carpeta (menos ui/)
-#   y, si hay fuentes en ui/, la biblioteca velmora_<nombre>_ui con ellas.
+#   y, si hay fuentes en ui/, la biblioteca velmora_<nombre>_ui con ellas
+#   (salvo en la compilación de los objetivos de fuzz).
 function(velmora_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;UI_DEPENDS" ${ARGN})
   file(GLOB_RECURSE logic CONFIGURE_DEPENDS
@@ -14,7 +15,8 @@ function(velmora_subsystem name)
   file(GLOB_RECURSE ui CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.ui)
-  if(ui)
+  # La compilación de los objetivos de fuzz no hace las ventanas.
+  if(ui AND NOT VELMORA_SOLO_FUZZ)
     add_library(velmora_${name}_ui STATIC ${ui})
     target_include_directories(velmora_${name}_ui PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(velmora_${name}_ui PUBLIC velmora_${name} Qt6::Widgets

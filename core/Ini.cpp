@@ -1,10 +1,16 @@
 #include "core/Ini.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QStringDecoder>
 
 #include "core/base/Texto1252.h"
 
@@ -57,29 +63,34 @@ bool clave(const QString &linea, QString *k, QString *v)
     return true;
 }
 
-QString leerTexto(const QString &ruta, bool *ok)
+// El texto de los bytes del fichero: UTF-8 si lo son (sin la marca de orden de
+// bytes del principio), si no Windows-1252. Un fichero con bytes nulos no es
+// de texto.
+std::optional<QString> decodificar(QByteArray b)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return {};
-    }
-    QByteArray b = f.readAll();
-    // Un fichero que no es de texto (con bytes nulos) se lee como vacío.
-    if (b.contains('\0')) {
-        *ok = false;
-        return {};
-    }
-    *ok = true;
+    if (b.contains('\0'))
+        return std::nullopt;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8(b);
+    if (!utf8.hasError())
+        return texto;
     return desdeWindows1252(b);
 }
 
-QString leer(const QString &fichero, const QString &seccion, const QString &k, int maximo)
+std::optional<QString> leerTexto(const QString &ruta)
 {
-    bool ok = false;
-    const QString texto = leerTexto(RutaIni(fichero), &ok);
-    if (!ok)
-        return {};
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodificar(f.readAll());
+}
+
+// El valor de la clave tal como está en el texto (sin blancos alrededor);
+// nada si la sección o la clave no están.
+std::optional<QString> buscar(const QString &texto, const QString &seccion, const QString &k)
+{
     bool dentro = false;
     for (const QString &l : lineas(texto)) {
         QString nombre;
@@ -87,19 +98,105 @@ QString leer(const QString &fichero, const QString &seccion, const QString &k, i
             dentro = nombre.compare(seccion, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (!dentro)
-            continue;
         QString kk, v;
-        if (clave(l, &kk, &v) && kk.compare(k, Qt::CaseInsensitive) == 0) {
-            v = v.trimmed();
-            // Como GetPrivateProfileString: un valor entre comillas pierde las comillas.
-            if (v.size() >= 2 && ((v.front() == QLatin1Char('"') && v.back() == QLatin1Char('"')) ||
-                                  (v.front() == QLatin1Char('\'') && v.back() == QLatin1Char('\''))))
-                v = v.mid(1, v.size() - 2);
-            return quitarBlancosFinales(v.left(maximo));
-        }
+        if (dentro && clave(l, &kk, &v) && kk.compare(k, Qt::CaseInsensitive) == 0)
+            return v.trimmed();
     }
-    return {};
+    return std::nullopt;
+}
+
+QString leer(const QString &fichero, const QString &seccion, const QString &k, int maximo)
+{
+    const auto texto = leerTexto(RutaIni(fichero));
+    if (!texto)
+        return {};
+    QString v = buscar(*texto, seccion, k).value_or(QString());
+    // Como GetPrivateProfileString: un valor entre comillas pierde las comillas.
+    if (v.size() >= 2 && ((v.front() == QLatin1Char('"') && v.back() == QLatin1Char('"')) ||
+                          (v.front() == QLatin1Char('\'') && v.back() == QLatin1Char('\''))))
+        v = v.mid(1, v.size() - 2);
+    return quitarBlancosFinales(v.left(maximo));
+}
+
+// Un carácter de control (NUL, CR, LF, tabulador, los C1...) rompería el
+// fichero o haría que se leyera vacío.
+bool tieneControl(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// Los bytes que se escriben: Windows-1252 si el texto cabe en 1252 y se lee
+// igual (unos bytes 1252 que parecen UTF-8 se leerían de otra forma), si no UTF-8.
+QByteArray codificar(const QString &texto)
+{
+    const QByteArray ansi = aWindows1252(texto);
+    if (decodificar(ansi) == texto)
+        return ansi;
+    return texto.toUtf8();
+}
+
+// Temporales de escritura: "<fichero>.<pid>.tmp" junto al fichero.
+QString nombreTemporal(const QString &ruta, qint64 pid)
+{
+    return ruta + QLatin1Char('.') + QString::number(pid) + QStringLiteral(".tmp");
+}
+
+// Borra los temporales que dejó una escritura interrumpida (su proceso ya no
+// existe, o es este mismo, que no está escribiendo otro).
+void borrarTemporalesHuerfanos(const QString &ruta)
+{
+    const QFileInfo fi(ruta);
+    const QString prefijo = fi.fileName() + QLatin1Char('.');
+    const QDir carpeta = fi.absoluteDir();
+    const QStringList filtro{QDir::toNativeSeparators(prefijo) + QStringLiteral("*.tmp")};
+    for (const QString &n : carpeta.entryList(filtro, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!n.startsWith(prefijo))
+            continue; // el filtro de QDir no distingue mayúsculas
+        bool ok = false;
+        const qint64 pid = n.mid(prefijo.size(), n.size() - prefijo.size() - 4).toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        if (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            QFile::remove(carpeta.filePath(n));
+    }
+}
+
+// Escribe los bytes en un temporal junto al fichero y lo renombra encima, de
+// modo que un fallo nunca deja un fichero a medias.
+bool escribirSeguro(const QString &ruta, const QByteArray &bytes, bool proteger)
+{
+    borrarTemporalesHuerfanos(ruta);
+    const QString temporal = nombreTemporal(ruta, ::getpid());
+    const QByteArray nt = QFile::encodeName(temporal);
+    ::unlink(nt.constData());
+    struct stat anterior;
+    const bool existe = ::stat(QFile::encodeName(ruta).constData(), &anterior) == 0;
+    const int fd = ::open(nt.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, proteger ? 0600 : 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    // Los demás ficheros conservan sus permisos.
+    if (!proteger && existe)
+        ok = ::fchmod(fd, anterior.st_mode & 07777) == 0;
+    qsizetype hecho = 0;
+    while (ok && hecho < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + hecho, static_cast<size_t>(bytes.size() - hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            hecho += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(nt.constData(), QFile::encodeName(ruta).constData()) == 0;
+    if (!ok)
+        ::unlink(nt.constData());
+    return ok;
 }
 
 } // namespace
@@ -126,22 +223,20 @@ QString LeerIniLargo(const QString &fichero, const QString &seccion, const QStri
 
 bool GrabarIni(const QString &fichero, const QString &seccion, const QString &k, const QString &valor)
 {
-    // Un salto de línea en el valor, o una clave o sección que no se puede
-    // escribir tal cual, metería líneas ajenas en el fichero: no se graba.
-    const auto salto = [](const QString &s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); };
-    if (salto(valor) || salto(k) || salto(seccion) || k.trimmed().isEmpty() || k.contains(QLatin1Char('=')) ||
-        k.trimmed().startsWith(QLatin1Char('[')) || seccion.contains(QLatin1Char(']')))
+    // Un carácter de control en el valor, o una clave o sección que no se
+    // puede escribir tal cual, metería líneas ajenas en el fichero: no se graba.
+    if (tieneControl(valor) || tieneControl(k) || tieneControl(seccion) || k.trimmed().isEmpty() ||
+        k.contains(QLatin1Char('=')) || k.trimmed().startsWith(QLatin1Char('[')) || seccion.contains(QLatin1Char(']')))
         return false;
-    const QString ruta = RutaIni(fichero);
-    bool ok = false;
-    QString texto = leerTexto(ruta, &ok);
-    if (!ok && QFileInfo::exists(ruta)) {
-        // Existe pero no se puede leer como texto: no se reescribe encima.
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly) || f.readAll().contains('\0'))
-            return false;
-    }
-    QStringList ls = ok ? lineas(texto) : QStringList();
+    QString ruta = RutaIni(fichero);
+    // Un enlace simbólico se sigue: se reescribe el fichero al que apunta.
+    if (const QFileInfo fi(ruta); fi.isSymLink() && fi.exists())
+        ruta = fi.canonicalFilePath();
+    const auto texto = leerTexto(ruta);
+    // Existe pero no se puede leer como texto: no se reescribe encima.
+    if (!texto && QFileInfo::exists(ruta))
+        return false;
+    QStringList ls = texto ? lineas(*texto) : QStringList();
     const QString nueva = k + QLatin1Char('=') + valor.trimmed();
 
     int inicio = -1; // línea de la sección
@@ -176,6 +271,12 @@ bool GrabarIni(const QString &fichero, const QString &seccion, const QString &k,
             ls.insert(ultima + 1, nueva);
     }
 
+    const QByteArray salida = codificar(ls.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // Nunca se da por grabado un valor que al leerlo no saldría igual.
+    const auto escrito = decodificar(salida);
+    if (!escrito || buscar(*escrito, seccion, k) != valor.trimmed())
+        return false;
+
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     // El fichero de configuración del usuario guarda la contraseña de las bases
     // de datos: siempre queda sólo para su dueño. Los demás ficheros conservan
@@ -183,17 +284,7 @@ bool GrabarIni(const QString &fichero, const QString &seccion, const QString &k,
     const bool proteger = !fichero.contains(QLatin1Char('/')) ||
                           (QFileInfo::exists(ruta) &&
                            !(QFile::permissions(ruta) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
-    QSaveFile f(ruta);
-    // Sin búfer: así una escritura que no cabe (disco lleno) se ve en write();
-    // con búfer, QSaveFile confirmaría un fichero cortado.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (proteger)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray salida = aWindows1252(ls.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (f.write(salida) != salida.size())
-        return false;
-    return f.commit();
+    return escribirSeguro(ruta, salida, proteger);
 }
 
 void ProtegerIni(const QString &fichero)

@@ -459,17 +459,13 @@ QString Reemplazar(const QString &texto, const QString &buscar, const QString &r
 {
     if (buscar.isEmpty())
         return texto;
-    QString r = texto;
+    // Se busca en el propio texto sin distinguir mayúsculas: en una copia en
+    // mayúsculas las posiciones se desplazan tras una "ß" o una ligadura.
+    QString r;
     qsizetype desde = 0;
-    for (;;) {
-        // Se comparan copias en mayúsculas, como en el original.
-        const qsizetype i = r.toUpper().indexOf(buscar.toUpper(), desde);
-        if (i < 0)
-            break;
-        r.replace(i, buscar.size(), reemplazo);
-        desde = i + reemplazo.size();
-    }
-    return r;
+    for (qsizetype i; (i = texto.indexOf(buscar, desde, Qt::CaseInsensitive)) >= 0; desde = i + buscar.size())
+        r.append(QStringView(texto).mid(desde, i - desde)).append(reemplazo);
+    return r.append(QStringView(texto).mid(desde));
 }
 
 QString BorrarCaracter(QString &texto, QChar caracter)

@@ -109,9 +109,13 @@ QString TextoValidaciones(const QStringList &lineas)
 
 QString DigitosControlCCC(const QString &banco, const QString &oficina, const QString &cuenta)
 {
-    // Los números cortos se completan con ceros a la izquierda: 123 es la cuenta 0000000123.
-    const QString entidad = banco.rightJustified(4, QLatin1Char('0')) + oficina.rightJustified(4, QLatin1Char('0'));
-    const QString numero = cuenta.rightJustified(10, QLatin1Char('0'));
+    // Sólo de una cuenta completa: un número corto no se rellena, porque no se
+    // sabe qué cuenta es.
+    if (banco.size() != 4 || oficina.size() != 4 || cuenta.size() != 10 || !SoloDigitos(banco) ||
+        !SoloDigitos(oficina) || !SoloDigitos(cuenta))
+        return QString();
+    const QString entidad = banco + oficina;
+    const QString &numero = cuenta;
     const int d1 = DigitoControl(entidad, {4, 8, 5, 10, 9, 7, 3, 6});
     const int d2 = DigitoControl(numero, {1, 2, 4, 8, 5, 10, 9, 7, 3, 6});
     return QString::number(d1) + QString::number(d2);
@@ -124,11 +128,12 @@ QString ValidarDCBanco(const QString &banco, const QString &oficina, const QStri
     for (const QString &parte : {b, o, c})
         if (parte.isEmpty() || !LeerNumeroEs(parte))
             return dc;
-    if (!SoloDigitos(b) || !SoloDigitos(o) || !SoloDigitos(c) || b.size() > 4 || o.size() > 4 || c.size() > 10) {
+    // Con signo, coma o punto, o sin todas sus cifras (4 + 4 + 10), no se calculan.
+    const QString calculados = DigitosControlCCC(b, o, c);
+    if (calculados.isEmpty()) {
         MsgInformacion(QStringLiteral("La cuenta corriente ha de ser numérica."));
         return dc;
     }
-    const QString calculados = DigitosControlCCC(b, o, c);
     if (dc.trimmed().isEmpty() || dc == calculados)
         return calculados;
     if (!preguntar)

@@ -28,14 +28,14 @@ QString MsgRango100(const QString &columna);
 // seguida de su retorno de carro.
 QString TextoValidaciones(const QStringList &lineas);
 
-// Los dos dígitos de control de una cuenta española (banco, oficina y cuenta
-// sólo con dígitos; los cortos se rellenan con ceros por la izquierda).
+// Los dos dígitos de control de una cuenta española completa: banco y oficina
+// de cuatro cifras y cuenta de diez. Texto vacío si falta alguna cifra.
 QString DigitosControlCCC(const QString &banco, const QString &oficina, const QString &cuenta);
 // Los dígitos de control que se quedan en la caja: sin cambio si falta (o no
 // es un número) el banco, la oficina o la cuenta; los calculados si la caja
 // estaba en blanco; si no coinciden, con `preguntar` se pregunta si se
 // reemplazan (Sí: los calculados; No: los tecleados) y sin él "**". Un número
-// con signo, coma o punto avisa "La cuenta corriente ha de ser numérica." y
-// deja los tecleados.
+// con signo, coma o punto, o más corto o más largo que 4 + 4 + 10 cifras,
+// avisa "La cuenta corriente ha de ser numérica." y deja los tecleados.
 QString ValidarDCBanco(const QString &banco, const QString &oficina, const QString &dc, const QString &cuenta,
                        bool preguntar);

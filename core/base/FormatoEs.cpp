@@ -119,35 +119,64 @@ QString FormatearNumeroEs(double valor, int decimales, bool miles)
     return FormatoEs(valor, patron);
 }
 
+namespace
+{
+
+// Los puntos de `entero` son de miles: grupos de tres cifras tras un primer
+// grupo de una a tres que no empieza por cero ("1.234", "12.345.678").
+bool AgrupadoEnMiles(QStringView entero)
+{
+    const auto grupos = entero.split(QLatin1Char('.'));
+    if (grupos.size() < 2 || grupos[0].isEmpty() || grupos[0].size() > 3 || grupos[0][0] == QLatin1Char('0'))
+        return false;
+    for (qsizetype i = 1; i < grupos.size(); ++i)
+        if (grupos[i].size() != 3)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::optional<double> LeerNumeroEs(const QString &texto)
 {
     const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
+    QStringView cuerpo(t);
     QByteArray limpio;
-    limpio.reserve(t.size());
-    int i = 0;
-    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
-        limpio.append(t[0].toLatin1());
-        i = 1;
+    if (!cuerpo.isEmpty() && (cuerpo[0] == QLatin1Char('-') || cuerpo[0] == QLatin1Char('+'))) {
+        limpio.append(cuerpo[0].toLatin1());
+        cuerpo = cuerpo.mid(1);
     }
-    bool hayDigito = false, hayComa = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            limpio.append(c.toLatin1());
+    bool hayDigito = false;
+    for (const QChar c : cuerpo) {
+        if (c.unicode() >= '0' && c.unicode() <= '9')
             hayDigito = true;
-        } else if (c == QLatin1Char('.') && !hayComa) {
-            continue; // separador de miles
-        } else if (c == QLatin1Char(',') && !hayComa) {
-            limpio.append('.');
-            hayComa = true;
-        } else {
+        else if (c != QLatin1Char('.') && c != QLatin1Char(','))
             return std::nullopt;
+    }
+    if (!hayDigito || cuerpo.count(QLatin1Char(',')) > 1)
+        return std::nullopt;
+    const qsizetype coma = cuerpo.indexOf(QLatin1Char(','));
+    QStringView entero = coma < 0 ? cuerpo : cuerpo.left(coma);
+    QStringView decimales = coma < 0 ? QStringView() : cuerpo.mid(coma + 1);
+    if (decimales.contains(QLatin1Char('.')))
+        return std::nullopt; // "1,2.3"
+    if (entero.contains(QLatin1Char('.'))) {
+        if (AgrupadoEnMiles(entero)) {
+            // "1.234" o "1.234,5": puntos de miles.
+        } else if (coma < 0 && entero.count(QLatin1Char('.')) == 1) {
+            // Sin coma, un punto que no puede ser de miles es el decimal ("1234.5", "0.75").
+            const qsizetype punto = entero.indexOf(QLatin1Char('.'));
+            decimales = entero.mid(punto + 1);
+            entero = entero.left(punto);
+        } else {
+            return std::nullopt; // "1.234.5", "12.34,5"
         }
     }
-    if (!hayDigito)
-        return std::nullopt;
+    for (const QChar c : entero)
+        if (c != QLatin1Char('.'))
+            limpio.append(c.toLatin1());
+    if (!decimales.isEmpty())
+        limpio.append('.').append(decimales.toLatin1());
     bool ok = false;
     const double d = QString::fromLatin1(limpio).toDouble(&ok);
     if (!ok || !std::isfinite(d))

@@ -15,8 +15,12 @@ QString FormatoEs(double valor, const QString &patron);
 // Atajo de FormatoEs: `decimales` decimales, con o sin separador de miles.
 QString FormatearNumeroEs(double valor, int decimales, bool miles = true);
 
-// Lee un número escrito en español: signo opcional, puntos de miles (se
-// ignoran), coma decimal. Acepta espacios alrededor. Vacío si no es un número.
+// Lee un número escrito en español: signo opcional, coma decimal y puntos de
+// miles sólo en grupos de tres cifras ("1.234.567,89"). Sin coma, un punto
+// que no puede ser de miles es el decimal ("1234.5", "24.5", "0.75"); lo
+// demás que es ambiguo ("1.234.5", "1,2.3", "12.34,5") no es un número.
+// Acepta espacios alrededor. Vacío si no es un número. Es el único lector de
+// los números que se teclean, se pegan o se importan.
 std::optional<double> LeerNumeroEs(const QString &texto);
 
 // "Enero" ... "Diciembre" para 1 a 12; texto vacío para cualquier otro número.

@@ -56,7 +56,8 @@ Importe Importe::desdeDouble(double v)
     // coma flotante y se redondea con las mitades al par (modo por defecto de
     // nearbyint).
     const double escalado = v * static_cast<double>(kEscala);
-    if (!std::isfinite(escalado) || std::fabs(escalado) >= 9.2e18)
+    // Caben de -2^63 a 2^63 - 1 diezmilésimas; un double tan grande ya es entero.
+    if (!std::isfinite(escalado) || escalado >= 0x1p63 || escalado < -0x1p63)
         throw std::overflow_error("Desbordamiento");
     return desdeDiezmilesimas(static_cast<std::int64_t>(std::nearbyint(escalado)));
 }

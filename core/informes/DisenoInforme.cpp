@@ -1,5 +1,7 @@
 #include "core/informes/DisenoInforme.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,10 +44,12 @@ int entero(const QJsonObject &o, const char *clave, int defecto, const QString &
     const QJsonValue v = o.value(QLatin1String(clave));
     if (v.isUndefined())
         return defecto;
-    if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())) || v.toDouble() < -1e7 || v.toDouble() > 1e7)
+    // El rango se mira antes de convertir: un double fuera de rango no se puede pasar a entero.
+    const double d = v.toDouble();
+    if (!v.isDouble() || !(d >= -1e7 && d <= 1e7) || d != std::trunc(d))
         falta(QStringLiteral("%1 tiene en «%2» un valor que no es un número entero de twips")
                   .arg(donde, QLatin1String(clave)));
-    return v.toInt();
+    return static_cast<int>(d);
 }
 
 bool logico(const QJsonObject &o, const char *clave, bool defecto, const QString &donde)
@@ -287,9 +291,10 @@ DisenoInforme DisenoInforme::desdeTexto(const QByteArray &json, const QString &n
                 falta(QStringLiteral("los márgenes han de ser cuatro números"));
             int *destinos[] = {&d.margenIzquierdo, &d.margenSuperior, &d.margenDerecho, &d.margenInferior};
             for (int i = 0; i < 4; ++i) {
-                if (!a[i].isDouble() || a[i].toDouble() < 0)
+                const double d = a[i].toDouble();
+                if (!a[i].isDouble() || !(d >= 0 && d <= 1e7))
                     falta(QStringLiteral("los márgenes han de ser cuatro números"));
-                *destinos[i] = a[i].toInt();
+                *destinos[i] = static_cast<int>(d);
             }
         }
         const FuenteInforme base = fuente(o, FuenteInforme{}, donde);

@@ -4,6 +4,7 @@
 
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/base/FormatoEs.h"
 
 QString AjusteRed(const QString &seccion, const QString &clave)
 {
@@ -35,13 +36,10 @@ QString DireccionServicioActualizacion()
 int TiempoEsperaRedMs()
 {
     constexpr int kDefecto = 30000;
-    QString t = AjusteRed(ClavesRed::SeccionInternet, ClavesRed::TiempoEspera);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double segundos = t.toDouble(&ok);
-    if (!ok || segundos <= 0 || segundos > 3600)
+    const auto segundos = LeerNumeroEs(AjusteRed(ClavesRed::SeccionInternet, ClavesRed::TiempoEspera));
+    if (!segundos || *segundos <= 0 || *segundos > 3600)
         return kDefecto;
-    return static_cast<int>(segundos * 1000);
+    return static_cast<int>(*segundos * 1000);
 }
 
 QString RutaCertificadoRaiz()

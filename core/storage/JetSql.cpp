@@ -4,6 +4,8 @@
 #include <QSet>
 #include <vector>
 
+#include "core/storage/StorageError.h"
+
 namespace {
 
 enum class Tok { Space, Word, Bracket, String, Number, Date, Punct };
@@ -237,6 +239,10 @@ private:
         const bool top = m_depth == 0;
         ++m_depth;
         Depth guard(m_depth);
+        // Cada paréntesis o llamada es un nivel de recursión: sin límite, una
+        // instrucción con miles de "(" agotaría la pila.
+        if (m_depth > kMaxDepth)
+            throwJetError(JetError::Syntax, QStringLiteral("la expresión anida más de %1 paréntesis").arg(kMaxDepth));
         std::vector<Item> items;
         for (int i = begin; i < end; ++i) {
             const Token &t = m_t[i];
@@ -480,6 +486,7 @@ private:
     QSet<QString> m_currency;
     QStringList m_insertCols;
     bool m_noCurrency = false;
+    static constexpr int kMaxDepth = 200;
     int m_depth = 0;
 };
 

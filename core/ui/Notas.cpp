@@ -164,7 +164,10 @@ void Notas::aceptar()
         accept();
         return;
     }
-    const QString texto = m_texto->toPlainText().trimmed();
+    // El texto exportado lleva CR LF en todas sus líneas, como la cabecera.
+    QString texto = m_texto->toPlainText().trimmed();
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    texto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QString persona = m_persona->text().trimmed();
     const QString telefono = m_telefono->text().trimmed();
     const QString correo = m_correo->text().trimmed();

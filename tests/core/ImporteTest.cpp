@@ -52,6 +52,10 @@ TEST(Importe, AritmeticaYDesbordamiento)
     EXPECT_THROW(grande + Importe::desdeDiezmilesimas(1), std::overflow_error);
     EXPECT_THROW(grande * Importe::desdeEntero(2), std::overflow_error);
     EXPECT_THROW(Importe::desdeDouble(1e300), std::overflow_error);
+    // El límite es 2^63 diezmilésimas: 9,22e14 euros caben.
+    EXPECT_EQ(Importe::desdeDouble(9.22e14).diezmilesimas(), 9220000000000000000LL);
+    EXPECT_EQ(Importe::desdeDouble(-9.22e14).diezmilesimas(), -9220000000000000000LL);
+    EXPECT_THROW(Importe::desdeDouble(9.2233720368548e14), std::overflow_error);
 }
 
 TEST(Importe, DesdeTextoEspanol)
@@ -88,11 +92,34 @@ TEST(FormatoEs, Patrones)
 
 TEST(FormatoEs, LeerNumero)
 {
-    EXPECT_DOUBLE_EQ(*LeerNumeroEs(QStringLiteral("1.234,5")), 1234.5);
-    EXPECT_DOUBLE_EQ(*LeerNumeroEs(QStringLiteral(" -12 ")), -12.0);
-    EXPECT_DOUBLE_EQ(*LeerNumeroEs(QStringLiteral("0,25")), 0.25);
-    EXPECT_FALSE(LeerNumeroEs(QStringLiteral("-")));
-    EXPECT_FALSE(LeerNumeroEs(QStringLiteral("12a")));
+    const std::pair<const char *, std::optional<double>> casos[] = {
+        {"1.234,5", 1234.5},
+        {" -12 ", -12.0},
+        {"0,25", 0.25},
+        {"1.234", 1234.0},
+        {"1.234.567,89", 1234567.89},
+        // Sin coma, un punto que no puede ser de miles es el decimal.
+        {"1234.5", 1234.5},
+        {"24.5", 24.5},
+        {"0.75", 0.75},
+        {"-0.750", -0.75},
+        {".5", 0.5},
+        {",5", 0.5},
+        // Ambiguos o mal escritos: no son números.
+        {"1.234.5", std::nullopt},
+        {"1,2.3", std::nullopt},
+        {"12.34,5", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"-", std::nullopt},
+        {"12a", std::nullopt},
+        {".", std::nullopt},
+        {"1 234", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[texto, valor] : casos)
+        EXPECT_EQ(LeerNumeroEs(QString::fromUtf8(texto)), valor) << texto;
+    // El importe lee igual: "1234.5" son 1.234,50 euros, no 12.345.
+    EXPECT_EQ(Importe::desdeTexto(QStringLiteral("1234.5"))->diezmilesimas(), 12345000);
 }
 
 TEST(FormatoEs, Fechas)

@@ -163,4 +163,63 @@ TEST_F(Ini, EscrituraQueNoCabeDevuelveFalseYDejaElFichero)
     EXPECT_EQ(QDir(QFileInfo(ruta()).absolutePath()).entryList(QDir::Files), QStringList{kIni});
 }
 
+TEST_F(Ini, CualquierRutaSeLeeComoSeGrabo)
+{
+    // Una carpeta con letras que no están en Windows-1252: el fichero pasa a UTF-8.
+    const QString ruta = QDir::homePath() + QStringLiteral("/Łódź ș/Datos/");
+    ASSERT_TRUE(GrabarIni(kIni, QStringLiteral("General"), QStringLiteral("PathDatos"), ruta));
+    EXPECT_EQ(LeerIni(kIni, QStringLiteral("General"), QStringLiteral("PathDatos")), ruta);
+    EXPECT_EQ(contenido(this->ruta()), QByteArray("[General]\r\nPathDatos=") + ruta.toUtf8() + "\r\n");
+    // Lo que cabe en 1252 se escribe en 1252, salvo unos bytes que leídos como UTF-8 dirían otra cosa.
+    ASSERT_TRUE(GrabarIni(kIni, QStringLiteral("General"), QStringLiteral("PathDatos"), QStringLiteral("/año/")));
+    EXPECT_EQ(contenido(this->ruta()), QByteArray("[General]\r\nPathDatos=/a\xf1o/\r\n"));
+    const QString pareceUtf8 = QString::fromUtf8("/Ã±/"); // en 1252 son los bytes UTF-8 de "ñ"
+    ASSERT_TRUE(GrabarIni(kIni, QStringLiteral("General"), QStringLiteral("PathDatos"), pareceUtf8));
+    EXPECT_EQ(LeerIni(kIni, QStringLiteral("General"), QStringLiteral("PathDatos")), pareceUtf8);
+}
+
+TEST_F(Ini, SeLeeUtf8ConOSinMarcaYSiNoWindows1252)
+{
+    const std::pair<QByteArray, QString> casos[] = {
+        {"[General]\r\nA=a\xc3\xb1o\r\n", QStringLiteral("año")},
+        {"\xef\xbb\xbf[General]\r\nA=\xc5\x81\xc3\xb3"
+         "d\xc5\xba\r\n",
+         QStringLiteral("Łódź")},
+        {"[General]\r\nA=a\xf1o \x80\r\n", QStringLiteral("año €")},
+        {"\xef\xbb\xbf[General]\r\nA=a\xf1o\r\n", QStringLiteral("año")},
+    };
+    for (const auto &[bytes, valor] : casos) {
+        fichero(bytes);
+        EXPECT_EQ(LeerIni(kIni, QStringLiteral("General"), QStringLiteral("A")), valor) << bytes.toHex().constData();
+    }
+}
+
+TEST_F(Ini, CaracteresDeControlNoSeGraban)
+{
+    fichero("[General]\r\nA=1\r\n");
+    const QString conControl[] = {QStringLiteral("x") + QChar(0) + QStringLiteral("y"), QStringLiteral("x\ty"),
+                                  QStringLiteral("x\x01"), QStringLiteral("\x7f"), QString(QChar(0x85))};
+    for (const QString &c : conControl) {
+        EXPECT_FALSE(GrabarIni(kIni, QStringLiteral("General"), QStringLiteral("A"), c))
+            << c.toUtf8().toHex().constData();
+        EXPECT_FALSE(GrabarIni(kIni, QStringLiteral("General"), c, QStringLiteral("1")));
+        EXPECT_FALSE(GrabarIni(kIni, c, QStringLiteral("A"), QStringLiteral("1")));
+    }
+    EXPECT_EQ(contenido(ruta()), QByteArray("[General]\r\nA=1\r\n"));
+    EXPECT_EQ(LeerIni(kIni, QStringLiteral("General"), QStringLiteral("A")), QStringLiteral("1"));
+}
+
+TEST_F(Ini, TemporalDeUnaEscrituraInterrumpidaSeBorraEnLaSiguiente)
+{
+    fichero("[General]\r\nA=1\r\n");
+    const QString carpeta = QFileInfo(ruta()).absolutePath() + QLatin1Char('/');
+    // Un proceso que ya no existe (más allá del pid máximo) y este mismo.
+    m_tmp.escribir(QStringLiteral("config/ZOV.INI.99999999.tmp"), "[General]\r\nA=a medias");
+    m_tmp.escribir(QStringLiteral("config/ZOV.INI.%1.tmp").arg(::getpid()), "[Gene");
+    m_tmp.escribir(QStringLiteral("config/OTRO.INI.99999999.tmp"), "ajeno");
+    ASSERT_TRUE(GrabarIni(kIni, QStringLiteral("General"), QStringLiteral("A"), QStringLiteral("2")));
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), (QStringList{QStringLiteral("OTRO.INI.99999999.tmp"), kIni}));
+    EXPECT_EQ(LeerIni(kIni, QStringLiteral("General"), QStringLiteral("A")), QStringLiteral("2"));
+}
+
 } // namespace

@@ -35,8 +35,8 @@ TEST(NotasExportar, TextoDeLaExportacion)
     const std::tuple<const char *, const char *, const char *, const char *, const char *> casos[] = {
         {"Motivo", "Ana", "", "ana@zov.es", "PERSONA:  Ana\r\nEMAIL:    ana@zov.es\r\n\r\nMotivo"},
         {"Motivo", "Ana", "600111222", "", "PERSONA:  Ana\r\nTELEFONO: 600111222\r\nMotivo"},
-        {"  Motivo\nlargo  ", " Ana ", " 600 ", " a@b.es ",
-         "PERSONA:  Ana\r\nTELEFONO: 600\r\nEMAIL:    a@b.es\r\n\r\nMotivo\nlargo"},
+        {"  Motivo\nlargo\n\nfin  ", " Ana ", " 600 ", " a@b.es ",
+         "PERSONA:  Ana\r\nTELEFONO: 600\r\nEMAIL:    a@b.es\r\n\r\nMotivo\r\nlargo\r\n\r\nfin"},
     };
     for (auto [texto, persona, telefono, correo, respuesta] : casos) {
         GuionInstalado g;

@@ -28,12 +28,16 @@ namespace {
 TEST(Textos, Reemplazar)
 {
     const std::tuple<const char *, const char *, const char *, const char *> casos[] = {
-        {"aXbx", "x", "xx", "axxbxx"},  // el reemplazo no se vuelve a buscar
+        {"aXbx", "x", "xx", "axxbxx"}, // el reemplazo no se vuelve a buscar
         {"Hola HOLA hola", "hola", "adiós", "adiós adiós adiós"},
         {"abc", "", "z", "abc"},
         {"aaa", "a", "", ""},
         {"ñoÑo", "ñ", "n", "nono"},
         {"abc", "abcd", "x", "abc"},
+        // La búsqueda es en el propio texto: una "ß" o una ligadura no desplazan las posiciones.
+        {"ßab", "B", "c", "ßac"},
+        {"ﬁx ab", "a", "_", "ﬁx _b"},
+        {"ßx", "x", "", "ß"},
     };
     for (auto [texto, buscar, reemplazo, salida] : casos)
         EXPECT_EQ(Reemplazar(QString::fromUtf8(texto), QString::fromUtf8(buscar), QString::fromUtf8(reemplazo)),

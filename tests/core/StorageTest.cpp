@@ -273,6 +273,25 @@ TEST(Storage, TraduccionJetSql)
     EXPECT_EQ(p.sql, QStringLiteral("select * from [TipoRenta] where Codigo = :pCod"));
 }
 
+TEST(Storage, TraduccionJetSqlLimitaLosParentesisAnidados)
+{
+    const auto anidada = [](int niveles) {
+        return QStringLiteral("SELECT ") + QString(niveles, QLatin1Char('(')) + QStringLiteral("1") +
+               QString(niveles, QLatin1Char(')')) + QStringLiteral(" FROM T");
+    };
+    EXPECT_EQ(translateJetSql(anidada(150)).sql.remove(QLatin1Char(' ')), anidada(150).remove(QLatin1Char(' ')));
+    for (const QString &jet : {anidada(10000), QStringLiteral("SELECT ") + QString(10000, QLatin1Char('('))}) {
+        try {
+            translateJetSql(jet);
+            ADD_FAILURE() << "sin error";
+        } catch (const ErrorVelmora &e) {
+            EXPECT_EQ(e.numero(), JetError::Syntax);
+            EXPECT_TRUE(e.descripcion().contains(QStringLiteral("anida más de 200 paréntesis")))
+                << e.descripcion().toStdString();
+        }
+    }
+}
+
 TEST(Storage, DdlDeJetYVinculos)
 {
     CarpetaTemporal dir;

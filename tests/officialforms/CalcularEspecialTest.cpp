@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/NombreCaso.h"
 #include "core/DialogosGuion.h"
 #include "officialforms/support/FormularioPrueba.h"
 
@@ -16,6 +17,10 @@ struct CasoEspecial {
     double esperado;
     std::map<int, double> escritos = {};
 };
+void PrintTo(const CasoEspecial &c, std::ostream *os)
+{
+    *os << c.formula;
+}
 
 void Preparar(FormularioPrueba &f, const QString &formula)
 {
@@ -135,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEspecial{"E=080,01001,01002", {{1, 0}, {2, 10}}, {}, 0},
         CasoEspecial{"E=077,01001", {{1, 3}}, {}, 0}, // número que no está en la tabla
         // Un campo que la hoja no tiene se lee como cero.
-        CasoEspecial{"E=002,01099,01001,01002", {{1, 3}, {2, 4}}, {}, 0}));
+        CasoEspecial{"E=002,01099,01001,01002", {{1, 3}, {2, 4}}, {}, 0}),
+    NombrePorFormula());
 
 TEST(FuncionNumerica, Conmutar003)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/NombreCaso.h"
 #include "core/DialogosGuion.h"
 #include "officialforms/support/FormularioPrueba.h"
 
@@ -12,6 +13,10 @@ struct CasoF {
     double a, b, c; // campos 10, 11, 12 de la hoja 1
     double esperado;
 };
+void PrintTo(const CasoF &c, std::ostream *os)
+{
+    *os << c.formula << " " << c.tipo;
+}
 
 class FormulaAritmetica : public ::testing::TestWithParam<CasoF>
 {
@@ -48,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoF{"F=+01010", "N", 2.675, 0, 0, 2.68}, CasoF{"F=+01010", "N", -2.675, 0, 0, -2.68},
                       CasoF{"F=+01010", "N", 1.005, 0, 0, 1.01}, CasoF{"F=+01010", "N", 0.00005, 0, 0, 0.0},
                       CasoF{"F=+01010", "N", 0.00015, 0, 0, 0.0}, CasoF{"F=+01010+01011", "N", 0.1, 0.2, 0, 0.3},
-                      CasoF{"F=+01010%01011", "N", 33.33, 15, 0, 5.0}));
+                      CasoF{"F=+01010%01011", "N", 33.33, 15, 0, 5.0}),
+    NombrePorFormula());
 
 struct CasoCondicion {
     const char *mark; // marca sobre el campo 50 (texto) y 51 (número)
@@ -56,6 +62,10 @@ struct CasoCondicion {
     double valor51;
     const char *esperado;
 };
+void PrintTo(const CasoCondicion &c, std::ostream *os)
+{
+    *os << c.mark;
+}
 
 class MarcaCondicional : public ::testing::TestWithParam<CasoCondicion>
 {
@@ -94,13 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCondicion{"X01050B#01051N", "", 5, "X"}, // tras la condición, sin "|", se ignora
                       // Una condición que falla para la lectura: la siguiente, con
                       // una hoja que no existe, no llega a leerse.
-                      CasoCondicion{"X01050X|40001P", "", 5, " "}));
+                      CasoCondicion{"X01050X|40001P", "", 5, " "}),
+    [](const auto &i) { return NombreCaso(i.index, std::string("_") + i.param.mark + "_" + i.param.texto50); });
 
 struct CasoPorcentaje {
     const char *formula;
     double base, tasa;
     double esperado;
 };
+void PrintTo(const CasoPorcentaje &c, std::ostream *os)
+{
+    *os << c.formula;
+}
 
 class Porcentaje : public ::testing::TestWithParam<CasoPorcentaje>
 {
@@ -127,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, Porcentaje,
                                            CasoPorcentaje{"D=%01060 C01061", 200, 21, 42},
                                            CasoPorcentaje{"D=%01060 0,21", 0.05, 0, 0.01}, // 0,0105 -> 0,01
                                            CasoPorcentaje{"D=%01060 0,5", 0.05, 0, 0.03},  // 0,025 -> 0,03
-                                           CasoPorcentaje{"D=%01060 C01061", 10.01, 50, 5.01}));
+                                           CasoPorcentaje{"D=%01060 C01061", 10.01, 50, 5.01}),
+                         NombrePorFormula());
 
 TEST(Porcentaje, UnValorTecleadoEncimaSeRespeta)
 {

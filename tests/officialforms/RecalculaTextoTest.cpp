@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/NombreCaso.h"
 #include "core/DialogosGuion.h"
 #include "officialforms/support/FormularioPrueba.h"
 
@@ -13,6 +14,10 @@ struct CasoTexto {
     std::vector<double> valores;      // campos 21, 22, 23
     const char *esperado;
 };
+void PrintTo(const CasoTexto &c, std::ostream *os)
+{
+    *os << c.formula;
+}
 
 class FuncionTexto : public ::testing::TestWithParam<CasoTexto>
 {
@@ -72,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"E=062", {}, {}, "2024"}, CasoTexto{"E=063", {}, {}, "2023"},
         CasoTexto{"E=079,01021", {}, {1}, "Domicilia pago"}, CasoTexto{"E=079,01021", {}, {0}, ""},
         CasoTexto{"E=999,01001,01021,01022", {""}, {0, 5}, ""}, CasoTexto{"E=999,01001,01021,01022", {""}, {0, 0}, "X"},
-        CasoTexto{"E=999,01001,01021,01022", {"a"}, {1, 5}, "X"}, CasoTexto{"E=001,01001", {"a"}, {}, ""}));
+        CasoTexto{"E=999,01001,01021,01022", {"a"}, {1, 5}, "X"}, CasoTexto{"E=001,01001", {"a"}, {}, ""}),
+    NombrePorFormula());
 
 TEST(FuncionTexto, FormaDePagoSegunDevolucion)
 {

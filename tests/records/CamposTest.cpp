@@ -152,6 +152,10 @@ TEST(TransferenciaCampo, ValorQueSeGuarda)
     EXPECT_EQ(ValorDeCampo(QStringLiteral("n04  "), QStringLiteral("12")).valor.value<Importe>(),
               Importe::desdeDouble(12));
     EXPECT_EQ(ValorDeCampo(QStringLiteral("D1102"), QStringLiteral("12x")).estado, E::NoNumerico);
+    // Un importe pegado con punto decimal es ese importe; uno ambiguo no es un número.
+    EXPECT_EQ(ValorDeCampo(QStringLiteral("D1102"), QStringLiteral("1234.5")).valor.value<Importe>(),
+              Importe::desdeDouble(1234.5));
+    EXPECT_EQ(ValorDeCampo(QStringLiteral("D1102"), QStringLiteral("1.234.5")).estado, E::NoNumerico);
     EXPECT_EQ(ValorDeCampo(QStringLiteral("X05  "), QStringLiteral("1")).estado, E::Ignorar);
     const QString sino = Lista("SINO", 2);
     EXPECT_EQ(ValorDeCampo(QStringLiteral("LA2  ") + sino, QStringLiteral("Sí")).valor, QVariant(QStringLiteral("Sí")));

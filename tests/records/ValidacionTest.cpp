@@ -92,17 +92,25 @@ TEST(ValidarDCBanco, DigitosDeControl)
     EXPECT_EQ(guion->mensajes()[0].texto, QStringLiteral("La cuenta corriente ha de ser numérica."));
 }
 
-TEST(ValidarDCBanco, LosNumerosCortosSeRellenanPorLaIzquierda)
+TEST(ValidarDCBanco, SoloDeUnaCuentaCompleta)
 {
-    // 49-1-123 es la cuenta 0049 0001 0000000123: sus dígitos son 52 (rellenando por
-    // la derecha saldría 55, los de otra cuenta).
-    EXPECT_EQ(DigitosControlCCC(QStringLiteral("49"), QStringLiteral("1"), QStringLiteral("123")),
+    // Un banco, una oficina o una cuenta cortos (o largos) no se rellenan: no se sabe qué cuenta es.
+    EXPECT_EQ(DigitosControlCCC(QStringLiteral("0049"), QStringLiteral("0001"), QStringLiteral("0000000123")),
               QStringLiteral("52"));
-    EXPECT_EQ(DigitosControlCCC(QStringLiteral("49"), QStringLiteral("1"), QStringLiteral("123")),
-              DigitosControlCCC(QStringLiteral("0049"), QStringLiteral("0001"), QStringLiteral("0000000123")));
-    GuionInstalado guion;
-    EXPECT_EQ(ValidarDCBanco(QStringLiteral(" 49"), QStringLiteral("1 "), QString(), QStringLiteral("123"), true),
-              QStringLiteral("52"));
+    EXPECT_EQ(DigitosControlCCC(QStringLiteral("49"), QStringLiteral("1"), QStringLiteral("123")), QString());
+    const std::tuple<const char *, const char *, const char *> incompletas[] = {
+        {" 49", "0001 ", "0000000123"},  {"0049", "1", "0000000123"},     {"0049", "0001", "123"},
+        {"00049", "0001", "0000000123"}, {"0049", "0001", "00000000123"},
+    };
+    for (auto [banco, oficina, cuenta] : incompletas) {
+        GuionInstalado guion;
+        EXPECT_EQ(ValidarDCBanco(QString::fromUtf8(banco), QString::fromUtf8(oficina), QStringLiteral("  "),
+                                 QString::fromUtf8(cuenta), true),
+                  QStringLiteral("  "))
+            << banco << oficina << cuenta;
+        ASSERT_EQ(guion->mensajes().size(), 1u);
+        EXPECT_EQ(guion->mensajes()[0].texto, QStringLiteral("La cuenta corriente ha de ser numérica."));
+    }
 }
 
 } // namespace
