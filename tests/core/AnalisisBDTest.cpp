@@ -264,7 +264,7 @@ TEST_F(AnalisisBDTest, LaCompactacionConservaLaContrasenaYLosDatos)
     } catch (const ErrorVelmora &e) {
         EXPECT_EQ(e.numero(), JetError::WrongPassword);
     }
-    EXPECT_EQ(QDir(m_dir.ruta("datos")).entryList(QDir::Files), (QStringList{"GEN26.MDB", "KEL26.MDB"}));
+    EXPECT_EQ(QDir(m_dir.ruta("datos")).entryList(QDir::Files), (QStringList{"CLAVE.CHK", "GEN26.MDB", "KEL26.MDB"}));
 
     // Con otro puesto a mitad de una escritura no se compacta: su trabajo no se pierde.
     {
