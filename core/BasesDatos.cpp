@@ -272,26 +272,35 @@ void CerrarBDs()
 
 bool AbrirBDTemp(const QString &ruta, Database &db)
 {
+    // Guarda nombres y NIF de los listados: cifrada con la contraseña de las
+    // bases y legible sólo por su dueño (el diario del motor hereda el modo).
+    const auto crear = [&](const QString &clave) {
+        Database::create(ruta, clave).close();
+        FicheroSoloDelDueno(ruta);
+    };
     for (;;) {
         int r = conReintento(QStringLiteral("AbrirBDTemp%()"), ruta, [&] {
             db.close();
+            const QString clave = ContrasenaBasesDatos(true);
             if (!QFileInfo::exists(ruta)) {
                 try {
-                    Database::create(ruta).close();
+                    crear(clave);
                 } catch (const ErrorVelmora &e) {
                     if (e.numero() != JetError::DatabaseExists)
                         throw;
                 }
             }
+            FicheroSoloDelDueno(ruta); // también la de una versión anterior
             try {
-                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+                db = Database::open(ruta, OpenOptions{clave, false, clave});
             } catch (const ErrorVelmora &e) {
                 if (e.numero() != JetError::WrongPassword)
                     throw;
-                // No es una base de datos (o no es nuestra): sólo guarda tablas de trabajo, se rehace.
+                // Sin cifrar (de una versión anterior), con otra contraseña o
+                // ajena: sólo guarda tablas de trabajo, se rehace.
                 QFile::remove(ruta);
-                Database::create(ruta).close();
-                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+                crear(clave);
+                db = Database::open(ruta, OpenOptions{clave, false, clave});
             }
         });
         if (r == -1) {

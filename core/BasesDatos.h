@@ -15,7 +15,7 @@
 Database &BDGeneral();
 Database &BDEjercicio();
 Database &BDLegal();    // sólo lectura, sin contraseña
-Database &BDTemporal(); // la base de trabajo de la carpeta temporal, sin contraseña
+Database &BDTemporal(); // la base de trabajo de la carpeta temporal, con la misma contraseña
 Recordset &TbContribuyentes(); // Contribuyentes de BDGeneral, índice "Principal"
 
 // Nombre de la clave de ZOV.INI con la contraseña.

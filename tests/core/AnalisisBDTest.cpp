@@ -129,6 +129,9 @@ TEST_F(AnalisisBDTest, FaltanUnaTablaUnCampoYUnIndiceYSeRestauranLosTres)
     EXPECT_EQ(lineas.value(4), QStringLiteral("RESULTADO DEL ANALISIS DE LAS BASES DE DATOS"));
     EXPECT_EQ(lineas.value(5), QString(44, QLatin1Char('-')));
     EXPECT_EQ(lineas.mid(7, r.size()), r);
+    // En la carpeta temporal privada: sólo para su dueño.
+    EXPECT_EQ(QFile::permissions(informe) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 
     {
         Database db = abrir(kel());

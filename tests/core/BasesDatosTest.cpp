@@ -192,6 +192,39 @@ TEST_F(BasesDatosTest, BaseDeTrabajoSeRehaceYSuVinculoSigueALaCarpeta)
     EXPECT_TRUE(ExisteTabla(BDTemporal(), QStringLiteral("Listados")));
 }
 
+TEST_F(BasesDatosTest, LaBaseDeTrabajoVaCifradaYSoloParaSuDueno)
+{
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    const QString ruta = m_dir.ruta("tmp/ZovTemp4.Mdb");
+    QDir().mkpath(m_dir.ruta("tmp"));
+    const auto deOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther;
+    // La de una versión anterior, sin cifrar y legible por otros, se rehace;
+    // una nueva nace así.
+    for (bool anterior : {true, false}) {
+        QFile::remove(ruta);
+        if (anterior) {
+            Database::create(ruta).close();
+            QFile::setPermissions(ruta, QFile::permissions(ruta) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+        BDTemporal().execute(
+            QStringLiteral("INSERT INTO Listados (Codigo, Nif, RazonSocial) VALUES ('A', 'B12345678', 'ACME')"));
+        BDTemporal().close();
+        EXPECT_EQ(QFile::permissions(ruta) & deOtros, QFileDevice::Permissions()) << anterior;
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("B12345678")) << anterior;
+        try {
+            Database::open(ruta);
+            ADD_FAILURE() << "la base de trabajo se abre sin contraseña";
+        } catch (const ErrorVelmora &e) {
+            EXPECT_EQ(e.numero(), JetError::WrongPassword);
+        }
+        EXPECT_EQ(Database::open(ruta, OpenOptions{ContrasenaBasesDatos()}).openRecordset(QStringLiteral("Listados")).recordCount(), 1);
+    }
+}
+
 TEST_F(BasesDatosTest, ReenlazarLeeElFicheroNuevoDelEjercicio)
 {
     ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
