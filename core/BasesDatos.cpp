@@ -71,10 +71,10 @@ QString rutaComprobante(const QString &carpeta)
     return RutaSinMayusculas(ConBarra(carpeta), QLatin1String(kComprobanteClave));
 }
 
-void escribirComprobante(const QString &carpeta, const QString &clave)
+void escribirComprobante(const QString &carpeta, const QString &clave, bool reemplazar = false)
 {
     const QString ruta = rutaComprobante(carpeta);
-    if (clave.isEmpty() || QFileInfo::exists(ruta))
+    if (clave.isEmpty() || (QFileInfo::exists(ruta) && !reemplazar))
         return;
     const QByteArray c = makeKeyCheck(clave);
     QSaveFile f(ruta);
@@ -184,6 +184,7 @@ bool CrearPathDatos(const QString &carpetaDada)
     if (!QFileInfo(carpeta).isDir() && !CrearDirectorio(carpeta))
         return false;
     QString copiando;
+    int conEstaClave = 0; // bases hechas aquí de su plantilla con la contraseña
     try {
         const QString general = RutaSinMayusculas(carpeta, e.NombreBDGeneral);
         if (!QFileInfo::exists(general)) {
@@ -191,10 +192,11 @@ bool CrearPathDatos(const QString &carpetaDada)
             const QString anterior = RutaSinMayusculas(carpeta, QStringLiteral("GEN") + EstadoAplicacion::kAnoAnterior2 +
                                                                      QStringLiteral(".MDB"));
             const QString marca = RutaSinMayusculas(e.PathAplicacion, QStringLiteral("ZOV2026.DLL"));
-            if (!QFileInfo::exists(anterior) || QFileInfo::exists(marca))
+            if (!QFileInfo::exists(anterior) || QFileInfo::exists(marca)) {
                 Database::exportCopy(RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_") + e.NombreBDGeneral),
                                      QString(), general, ContrasenaBasesDatos(true));
-            else
+                ++conEstaClave;
+            } else
                 Database::copyFileConsistent(anterior, general); // los contribuyentes del año pasado
         }
         const QString ejercicio = rutaEjercicio(carpeta);
@@ -203,9 +205,13 @@ bool CrearPathDatos(const QString &carpetaDada)
             Database::exportCopy(RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_") + e.IdAplicacion +
                                                                        QStringLiteral(".MDB")),
                                  QString(), ejercicio, ContrasenaBasesDatos(true));
+            ++conEstaClave;
         }
-        if (!copiando.isEmpty())
-            escribirComprobante(carpeta, ContrasenaBasesDatos());
+        // Las dos bases recién hechas llevan esta contraseña: un comprobante
+        // que quedara de otras ya no vale. Si no, lo escribe la primera
+        // apertura que la contraseña logre.
+        if (conEstaClave == 2)
+            escribirComprobante(carpeta, ContrasenaBasesDatos(), true);
     } catch (const ErrorVelmora &err) {
         if (err.numero() == NumError::FicheroEnUso || TipoError(err.numero()) == 1) {
             AvisoAplicacionEnUso(QFileInfo(copiando).fileName());

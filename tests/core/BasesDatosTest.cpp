@@ -142,6 +142,23 @@ TEST_F(BasesDatosTest, SeTraeLaBaseGeneralDelAnoPasado)
     EXPECT_TRUE(ExisteCodigo(QStringLiteral("viejo")));
 }
 
+TEST_F(BasesDatosTest, LaBaseGeneralDelAnoPasadoConOtraContrasenaLaPideAunqueHayaComprobante)
+{
+    // El comprobante de la carpeta sólo se escribe cuando sus dos bases llevan
+    // la contraseña de la instalación: aquí la general viene con otra.
+    QDir().mkpath(m_dir.ruta("datos"));
+    Database::exportCopy(m_dir.ruta("prog/2026/_GEN26.MDB"), QString(), m_dir.ruta("datos/GEN25.MDB"),
+                         QStringLiteral("la del año pasado"));
+    m_dir.escribir("datos/CLAVE.CHK", "velmora-clave-1 viejo");
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    GuionInstalado guion;
+    guion->responderTexto(QStringLiteral("la del año pasado"));
+    AbrirBDs();
+    ASSERT_GE(guion->registros().size(), 1u);
+    EXPECT_EQ(guion->registros()[0].tipo, DialogosGuion::Tipo::Texto); // la contraseña, no "defectuosa"
+    EXPECT_TRUE(BDGeneral().isOpen());
+}
+
 TEST_F(BasesDatosTest, OtraContrasenaDeLaCarpetaSePideYSeGuarda)
 {
     QDir().mkpath(m_dir.ruta("datos"));
