@@ -94,12 +94,15 @@ bool keyReadsLaterPage(const QString &path, const QString &key)
     const qint64 pages = file.size() / f.pageSize;
     if (salt.size() != kSaltSize || pages < 2)
         return false;
-    const QByteArray encKey = pbkdf2(key.toUtf8(), salt, f.kdfIter, f.md());
+    // Una clave ya derivada ("x'" + 64 cifras hexadecimales + "'") se usa tal cual.
+    const QByteArray k = key.toUtf8();
+    const bool raw = k.size() == 2 * kKeySize + 3 && k.startsWith("x'") && k.endsWith('\'');
+    const QByteArray encKey = raw ? QByteArray::fromHex(k.mid(2, 2 * kKeySize)) : pbkdf2(k, salt, f.kdfIter, f.md());
     QByteArray hmacSalt = salt;
     for (char &c : hmacSalt)
         c = static_cast<char>(static_cast<unsigned char>(c) ^ kHmacSaltMask);
     const QByteArray hmacKey = pbkdf2(encKey, hmacSalt, kFastKdfIter, f.md());
-    if (hmacKey.isEmpty())
+    if (encKey.size() != kKeySize || hmacKey.isEmpty())
         return false;
     for (qint64 p = 2; p <= pages && p <= kPagesTried + 1; ++p) {
         if (!file.seek((p - 1) * f.pageSize))

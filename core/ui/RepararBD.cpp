@@ -65,6 +65,8 @@ RepararBD::RepararBD(QWidget *parent) : QDialog(parent)
     // Se abre sobre el fichero que se encontró dañado o, si no, la base del
     // ejercicio de la carpeta de datos actual.
     QString ruta = FicheroDefectuoso();
+    if (!ruta.startsWith(Estado().PathDatos))
+        ruta.clear(); // de otra carpeta de datos
     if (ruta.isEmpty() && !Estado().PathDatos.isEmpty())
         ruta = RutaSinMayusculas(Estado().PathDatos, Estado().IdAplicacion + QStringLiteral(".MDB"));
     m_ruta->setText(ruta);

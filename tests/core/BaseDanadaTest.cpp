@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,6 +233,30 @@ TEST_F(BaseDanadaTest, LaReparacionRescataCadaTablaYRehaceElEsquemaDeLaPlantilla
         }
         EXPECT_EQ(abrirComoElArranque(guion).first, kAbrirBDsCorrecto);
     }
+}
+
+TEST_F(BaseDanadaTest, LaClaveSeReconoceEnLasPaginasQueSiguenALaPrimera)
+{
+    const QString clave = ContrasenaBasesDatos();
+    EXPECT_TRUE(keyReadsLaterPage(kel(), clave));
+    EXPECT_FALSE(keyReadsLaterPage(kel(), QStringLiteral("otra")));
+    EXPECT_FALSE(keyReadsLaterPage(kel(), QString()));
+    // La clave ya derivada, como la acepta el motor.
+    QFile f(kel());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sal = f.read(16), pass = clave.toUtf8();
+    QByteArray derivada(32, '\0');
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC(pass.constData(), static_cast<int>(pass.size()),
+                                reinterpret_cast<const unsigned char *>(sal.constData()), 16, 64000, EVP_sha1(), 32,
+                                reinterpret_cast<unsigned char *>(derivada.data())),
+              1);
+    const QString cruda = QStringLiteral("x'") + QString::fromLatin1(derivada.toHex()) + QLatin1Char('\'');
+    EXPECT_NO_THROW(Database::open(kel(), OpenOptions{cruda, true, {}}));
+    EXPECT_TRUE(keyReadsLaterPage(kel(), cruda));
+    // Una base sin cifrar no es de ninguna clave.
+    const QString plana = Estado().PathDatos + QStringLiteral("plana.mdb");
+    Database::create(plana).close();
+    EXPECT_FALSE(keyReadsLaterPage(plana, clave));
 }
 
 TEST(ComprobanteClave, SoloSeTomaUnComprobanteBienFormado)
