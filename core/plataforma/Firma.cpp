@@ -77,6 +77,12 @@ bool VerificarFirma(const QByteArray &datos, const QByteArray &firma, const QByt
 namespace
 {
 
+// Un fichero de la carpeta del programa que otros pueden cambiar no da fe de nada.
+bool soloLoCambiaSuDueno(const QString &ruta)
+{
+    return !(QFile::permissions(ruta) & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
 QByteArray leerPem(const QString &ruta)
 {
     QFile f(ruta);
@@ -99,7 +105,7 @@ bool claveAdicionalPermitida()
     if (Estado().PathAplicacion.isEmpty())
         return false;
     const QString conf = RutaSinMayusculas(ConBarra(Estado().PathAplicacion), QLatin1String(kConfiguracionPrograma));
-    if (!QFileInfo(conf).isFile())
+    if (!QFileInfo(conf).isFile() || !soloLoCambiaSuDueno(conf))
         return false;
     const QString v = LeerIni(conf, ClavesRed::SeccionActualizaciones, QLatin1String(kPermitirClaveAdicional));
     return v.trimmed() == QLatin1String("1");
@@ -111,8 +117,8 @@ QList<QByteArray> ClavesPublicasEditor()
 {
     QList<QByteArray> claves;
     if (!Estado().PathAplicacion.isEmpty()) {
-        const QByteArray propia =
-            leerPem(RutaSinMayusculas(ConBarra(Estado().PathAplicacion), QLatin1String(kClaveEditorPrograma)));
+        const QString ruta = RutaSinMayusculas(ConBarra(Estado().PathAplicacion), QLatin1String(kClaveEditorPrograma));
+        const QByteArray propia = soloLoCambiaSuDueno(ruta) ? leerPem(ruta) : QByteArray();
         if (!propia.isEmpty())
             claves << propia;
     }

@@ -176,6 +176,16 @@ TEST_F(ActualizacionTest, UnaClaveDeZovIniSinPermisoDeLaCarpetaDelProgramaNoVale
     }
     // La carpeta del programa lo permite: vale también la adicional.
     m_programaEditor->permitirClaveAdicional(QStringLiteral("1"));
+    // Pero no si cualquiera puede cambiar esa configuración.
+    const QString conf = m_carpeta.ruta(QStringLiteral("programa/VELMORA.INI"));
+    QFile::setPermissions(conf, QFile::permissions(conf) | QFileDevice::WriteOther);
+    m_guion->limpiar();
+    m_guion->responder(Respuesta::No);
+    EstadoActualizacion estado;
+    ActualizarAutomatica(estado, m_ventana.acciones());
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].titulo, tituloFallo(Actualizaciones::ErrorFirma));
+    QFile::setPermissions(conf, QFile::permissions(conf) & ~QFileDevice::WriteOther);
     m_guion->limpiar();
     ActualizarAutomatica(m_estado, m_ventana.acciones());
     EXPECT_TRUE(m_guion->mensajes().empty());
