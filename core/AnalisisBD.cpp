@@ -325,5 +325,6 @@ QString AnalisisBD::OpGuardarAnalisis() const
                        QStringLiteral(" ")};
     lineas << m_resultados;
     GrabarFichero(ruta, lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    FicheroSoloDelDueno(ruta);
     return ruta;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
@@ -12,6 +13,7 @@
 #include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/TratarError.h"
+#include "core/storage/KeyCheck.h"
 #include "core/storage/StorageError.h"
 
 namespace {
@@ -60,16 +62,55 @@ QString rutaEjercicio(const QString &carpeta)
     return RutaSinMayusculas(carpeta, Estado().IdAplicacion + QStringLiteral(".MDB"));
 }
 
+// El comprobante de la contraseña de una carpeta de datos, fuera de sus
+// bases: dice si una clave es la de la carpeta aunque la primera página de
+// una base esté dañada. Las carpetas de versiones anteriores no lo tienen;
+// se escribe la primera vez que la contraseña las abre.
+QString rutaComprobante(const QString &carpeta)
+{
+    return RutaSinMayusculas(ConBarra(carpeta), QLatin1String(kComprobanteClave));
+}
+
+void escribirComprobante(const QString &carpeta, const QString &clave, bool reemplazar = false)
+{
+    const QString ruta = rutaComprobante(carpeta);
+    if (clave.isEmpty() || (QFileInfo::exists(ruta) && !reemplazar))
+        return;
+    const QByteArray c = makeKeyCheck(clave);
+    QSaveFile f(ruta);
+    if (!c.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(c) == c.size())
+        f.commit(); // si no se puede escribir, la carpeta sigue como las de antes
+}
+
+// Cierto si el comprobante de la carpeta dice que `clave` es la suya.
+bool esClaveDeLaCarpeta(const QString &carpeta, const QString &clave)
+{
+    QFile f(rutaComprobante(carpeta));
+    if (clave.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return keyMatchesCheck(f.read(4096), clave).value_or(false);
+}
+
+// Una base que no se abre con la contraseña de la carpeta está dañada.
+[[noreturn]] void danadaConSuClave(const QString &ruta, const ErrorVelmora &e)
+{
+    throwJetError(JetError::Damaged, QFileInfo(ruta).fileName() + QStringLiteral(": ") + e.descripcion());
+}
+
 // Abre una base de la carpeta de datos con la contraseña; si no la abre,
 // pide la de esa carpeta (oculta) y la guarda cuando sirve.
 Database abrirConClave(const QString &ruta)
 {
+    const QString carpeta = QFileInfo(ruta).absolutePath();
     try {
-        return Database::open(ruta, OpenOptions{ContrasenaBasesDatos(), false, {}});
+        Database db = Database::open(ruta, OpenOptions{ContrasenaBasesDatos(), false, {}});
+        escribirComprobante(carpeta, ContrasenaBasesDatos());
+        return db;
     } catch (const ErrorVelmora &e) {
         if (e.numero() != JetError::WrongPassword)
             throw;
-        const QString carpeta = QFileInfo(ruta).absolutePath();
+        if (esClaveDeLaCarpeta(carpeta, ContrasenaBasesDatos()))
+            danadaConSuClave(ruta, e);
         for (;;) {
             const auto texto = dialogos().pedirTexto(
                 QStringLiteral("Las bases de datos de la carpeta ") + carpeta +
@@ -80,12 +121,17 @@ Database abrirConClave(const QString &ruta)
             try {
                 Database db = Database::open(ruta, OpenOptions{*texto, false, {}});
                 guardarContrasena(*texto); // si no queda guardada, se volverá a pedir
+                escribirComprobante(carpeta, *texto);
                 if (BDTemporal().isOpen())
                     BDTemporal().setLinkKey(*texto); // su vínculo al plan contable usa la misma
                 return db;
             } catch (const ErrorVelmora &otra) {
                 if (otra.numero() != JetError::WrongPassword)
                     throw;
+                if (esClaveDeLaCarpeta(carpeta, *texto)) {
+                    guardarContrasena(*texto);
+                    danadaConSuClave(ruta, otra);
+                }
             }
         }
     }
@@ -138,6 +184,7 @@ bool CrearPathDatos(const QString &carpetaDada)
     if (!QFileInfo(carpeta).isDir() && !CrearDirectorio(carpeta))
         return false;
     QString copiando;
+    int conEstaClave = 0; // bases hechas aquí de su plantilla con la contraseña
     try {
         const QString general = RutaSinMayusculas(carpeta, e.NombreBDGeneral);
         if (!QFileInfo::exists(general)) {
@@ -145,10 +192,11 @@ bool CrearPathDatos(const QString &carpetaDada)
             const QString anterior = RutaSinMayusculas(carpeta, QStringLiteral("GEN") + EstadoAplicacion::kAnoAnterior2 +
                                                                      QStringLiteral(".MDB"));
             const QString marca = RutaSinMayusculas(e.PathAplicacion, QStringLiteral("ZOV2026.DLL"));
-            if (!QFileInfo::exists(anterior) || QFileInfo::exists(marca))
+            if (!QFileInfo::exists(anterior) || QFileInfo::exists(marca)) {
                 Database::exportCopy(RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_") + e.NombreBDGeneral),
                                      QString(), general, ContrasenaBasesDatos(true));
-            else
+                ++conEstaClave;
+            } else
                 Database::copyFileConsistent(anterior, general); // los contribuyentes del año pasado
         }
         const QString ejercicio = rutaEjercicio(carpeta);
@@ -157,7 +205,13 @@ bool CrearPathDatos(const QString &carpetaDada)
             Database::exportCopy(RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_") + e.IdAplicacion +
                                                                        QStringLiteral(".MDB")),
                                  QString(), ejercicio, ContrasenaBasesDatos(true));
+            ++conEstaClave;
         }
+        // Las dos bases recién hechas llevan esta contraseña: un comprobante
+        // que quedara de otras ya no vale. Si no, lo escribe la primera
+        // apertura que la contraseña logre.
+        if (conEstaClave == 2)
+            escribirComprobante(carpeta, ContrasenaBasesDatos(), true);
     } catch (const ErrorVelmora &err) {
         if (err.numero() == NumError::FicheroEnUso || TipoError(err.numero()) == 1) {
             AvisoAplicacionEnUso(QFileInfo(copiando).fileName());
@@ -170,20 +224,39 @@ bool CrearPathDatos(const QString &carpetaDada)
     return true;
 }
 
+namespace {
+
+QString &ficheroDefectuoso()
+{
+    static QString f;
+    return f;
+}
+
+} // namespace
+
+QString FicheroDefectuoso() { return ficheroDefectuoso(); }
+
 int AbrirBDs()
 {
     EstadoAplicacion &e = Estado();
     Asas &a = asas();
+    ficheroDefectuoso().clear();
     const QString general = RutaSinMayusculas(e.PathDatos, e.NombreBDGeneral);
     const QString ejercicio = rutaEjercicio(e.PathDatos);
     const QString legal = RutaSinMayusculas(e.carpetaAno(), QStringLiteral("_LEGAL") + EstadoAplicacion::kAno2 +
                                                                  QStringLiteral(".MDB"));
     int r = conReintento(QStringLiteral("AbrirBDs%()"), general, [&] { a.general = abrirConClave(general); });
-    if (r != -1)
+    if (r != -1) {
+        if (r == RespuestaError::Defectuosa)
+            ficheroDefectuoso() = general;
         return r;
+    }
     r = conReintento(QStringLiteral("AbrirBDs%()"), ejercicio, [&] { a.ejercicio = abrirConClave(ejercicio); });
-    if (r != -1)
+    if (r != -1) {
+        if (r == RespuestaError::Defectuosa)
+            ficheroDefectuoso() = ejercicio;
         return r;
+    }
     r = conReintento(QStringLiteral("AbrirBDs%()"), legal,
                      [&] { a.legal = Database::open(legal, OpenOptions{QString(), true, {}}); });
     if (r != -1)
@@ -205,26 +278,35 @@ void CerrarBDs()
 
 bool AbrirBDTemp(const QString &ruta, Database &db)
 {
+    // Guarda nombres y NIF de los listados: cifrada con la contraseña de las
+    // bases y legible sólo por su dueño (el diario del motor hereda el modo).
+    const auto crear = [&](const QString &clave) {
+        Database::create(ruta, clave).close();
+        FicheroSoloDelDueno(ruta);
+    };
     for (;;) {
         int r = conReintento(QStringLiteral("AbrirBDTemp%()"), ruta, [&] {
             db.close();
+            const QString clave = ContrasenaBasesDatos(true);
             if (!QFileInfo::exists(ruta)) {
                 try {
-                    Database::create(ruta).close();
+                    crear(clave);
                 } catch (const ErrorVelmora &e) {
                     if (e.numero() != JetError::DatabaseExists)
                         throw;
                 }
             }
+            FicheroSoloDelDueno(ruta); // también la de una versión anterior
             try {
-                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+                db = Database::open(ruta, OpenOptions{clave, false, clave});
             } catch (const ErrorVelmora &e) {
                 if (e.numero() != JetError::WrongPassword)
                     throw;
-                // No es una base de datos (o no es nuestra): sólo guarda tablas de trabajo, se rehace.
+                // Sin cifrar (de una versión anterior), con otra contraseña o
+                // ajena: sólo guarda tablas de trabajo, se rehace.
                 QFile::remove(ruta);
-                Database::create(ruta).close();
-                db = Database::open(ruta, OpenOptions{QString(), false, ContrasenaBasesDatos()});
+                crear(clave);
+                db = Database::open(ruta, OpenOptions{clave, false, clave});
             }
         });
         if (r == -1) {

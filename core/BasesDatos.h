@@ -15,11 +15,13 @@
 Database &BDGeneral();
 Database &BDEjercicio();
 Database &BDLegal();    // sólo lectura, sin contraseña
-Database &BDTemporal(); // la base de trabajo de la carpeta temporal, sin contraseña
+Database &BDTemporal(); // la base de trabajo de la carpeta temporal, con la misma contraseña
 Recordset &TbContribuyentes(); // Contribuyentes de BDGeneral, índice "Principal"
 
 // Nombre de la clave de ZOV.INI con la contraseña.
 inline constexpr const char *kClaveContrasena = "ClaveBasesDatos";
+// Fichero de la carpeta de datos con el comprobante de su contraseña.
+inline constexpr const char *kComprobanteClave = "CLAVE.CHK";
 
 // Se asegura de que existan la carpeta de datos y sus dos bases (de las
 // plantillas, o la general traída de GEN25.MDB) y graba "PathDatos".
@@ -27,6 +29,8 @@ bool CrearPathDatos(const QString &carpeta);
 // Abre las bases y TbContribuyentes: -1 si todo fue bien; si no, la respuesta
 // de TratarError (1 bloqueo abandonado, 2 dañada, 0 otro error ya mostrado).
 int AbrirBDs();
+// El fichero que la última llamada a AbrirBDs encontró dañado; vacío si ninguno.
+QString FicheroDefectuoso();
 // Cierra lo que abrió AbrirBDs (no BDTemporal); nunca falla.
 void CerrarBDs();
 // Crea si falta y abre la base de trabajo en `ruta`, con sus tablas y el

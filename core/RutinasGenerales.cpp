@@ -144,6 +144,12 @@ bool HayDirectorioTemporal()
     }
 }
 
+bool FicheroSoloDelDueno(const QString &ruta)
+{
+    const QFileDevice::Permissions ejecutable = QFile::permissions(ruta) & QFileDevice::ExeOwner;
+    return QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | ejecutable);
+}
+
 std::int64_t EspacioLibreEnDisco(const QString &ruta)
 {
     struct statvfs s {};

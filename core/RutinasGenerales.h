@@ -36,6 +36,9 @@ QString DirectorioTemporal();
 QString DirectorioTemporalOError();
 // Cierto si hay carpeta temporal; si no, lo dice al usuario.
 bool HayDirectorioTemporal();
+// Deja un fichero de la carpeta temporal privada legible sólo por su dueño
+// (0600, o 0700 si es ejecutable); falso si no se pudo.
+bool FicheroSoloDelDueno(const QString &ruta);
 // Bytes libres en el sistema de ficheros de la ruta, como número de 64 bits;
 // -1 tras informar del error si la ruta no existe.
 std::int64_t EspacioLibreEnDisco(const QString &ruta);

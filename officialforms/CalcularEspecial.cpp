@@ -90,7 +90,10 @@ double Impreso::ICalcularEspecial(const FormulaCompilada &f)
     case 2:
         return std::min(V(0), V(1) + V(2));
     case 3: {
+        // Sólo al pasar de calculado a tecleable se vacía el campo: si ya era
+        // tecleable, lo que el usuario acaba de escribir en él se conserva.
         CampoImpreso *r0 = W(0);
+        const bool eraCalculado = r0 && r0->Accesible == 0;
         if (r0)
             r0->Accesible = -1;
         double r = V(0);
@@ -104,9 +107,8 @@ double Impreso::ICalcularEspecial(const FormulaCompilada &f)
                     r = ICalcularFormula(f.f, QLatin1Char('N'));
             }
         }
-        if (!conmutado) {
-            if (r0)
-                r0->ValorNume = 0.0;
+        if (!conmutado && eraCalculado) {
+            r0->ValorNume = 0.0;
             r = 0.0;
         }
         return r;

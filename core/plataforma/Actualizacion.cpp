@@ -73,6 +73,8 @@ int descargarInstalador(const QString &servicio, const QString &destino)
         borrarFirmaYPrograma(destino);
         return r.codigo;
     }
+    FicheroSoloDelDueno(destino);
+    FicheroSoloDelDueno(destino + ExtensionFirma);
     if (!FicheroFirmadoPorEditor(destino, destino + ExtensionFirma)) {
         borrarFirmaYPrograma(destino);
         return ErrorFirma;
@@ -209,7 +211,7 @@ bool DesempaquetarActualizacion(const QString &paquete)
         MsgInformacion(QStringLiteral("El fichero de actualización está dañado o no es un paquete de actualización."));
         return false;
     }
-    if (!VerificarFirma(datos, firma, ClavePublicaEditor())) {
+    if (!FirmadoPorEditor(datos, firma)) {
         MsgInformacion(QStringLiteral("El fichero de actualización no tiene una firma válida del editor y no se "
                                       "instalará."));
         return false;

@@ -13,7 +13,8 @@
 //   CertificadoRaiz=/ruta.pem   raíces de confianza propias (PEM); vacío: las del sistema
 //   [Actualizaciones]
 //   ServicioActualizacion=https://...   servicio de actualizaciones
-//   ClavePublicaEditor=...      clave pública del editor: ruta de un PEM o el PEM mismo
+//   ClavePublicaEditor=...      clave pública adicional del editor (ruta de un PEM o el PEM mismo);
+//                               sólo cuenta si VELMORA.INI de la carpeta del programa lo permite
 //   [FTP]
 //   Servidor=ftp.ejemplo.es     servidor de transferencia de ficheros (TLS obligatorio)
 //   Usuario=...

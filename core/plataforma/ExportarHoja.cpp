@@ -112,6 +112,7 @@ QString escribir(const QAbstractItemModel &datos, const QString &titulo, const Q
         QFile::remove(ruta);
         comprobar(error != LXW_NO_ERROR ? error : cierre);
     }
+    FicheroSoloDelDueno(ruta);
     return ruta;
 }
 

@@ -6,6 +6,11 @@
 #include <openssl/pem.h>
 
 #include <QFile>
+#include <QFileInfo>
+
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
+#include "core/RutinasGenerales.h"
 
 #include "core/plataforma/ConfiguracionRed.h"
 
@@ -69,27 +74,75 @@ bool VerificarFirma(const QByteArray &datos, const QByteArray &firma, const QByt
                reinterpret_cast<const unsigned char *>(datos.constData()), static_cast<size_t>(datos.size())) == 1;
 }
 
-QByteArray ClavePublicaEditor()
+namespace
+{
+
+// Un fichero de la carpeta del programa que otros pueden cambiar no da fe de nada.
+bool soloLoCambiaSuDueno(const QString &ruta)
+{
+    return !(QFile::permissions(ruta) & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+QByteArray leerPem(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.read(64 * 1024) : QByteArray();
+}
+
+// La clave adicional del ajuste: la ruta de un PEM o el PEM mismo.
+QByteArray claveDelAjuste()
 {
     const QString ajuste = AjusteRed(ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor);
     if (ajuste.isEmpty())
         return {};
     if (ajuste.startsWith(QLatin1String("-----BEGIN")))
         return ajuste.toLatin1();
-    QFile f(ajuste);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(64 * 1024);
+    return leerPem(ajuste);
+}
+
+bool claveAdicionalPermitida()
+{
+    if (Estado().PathAplicacion.isEmpty())
+        return false;
+    const QString conf = RutaSinMayusculas(ConBarra(Estado().PathAplicacion), QLatin1String(kConfiguracionPrograma));
+    if (!QFileInfo(conf).isFile() || !soloLoCambiaSuDueno(conf))
+        return false;
+    const QString v = LeerIni(conf, ClavesRed::SeccionActualizaciones, QLatin1String(kPermitirClaveAdicional));
+    return v.trimmed() == QLatin1String("1");
+}
+
+} // namespace
+
+QList<QByteArray> ClavesPublicasEditor()
+{
+    QList<QByteArray> claves;
+    if (!Estado().PathAplicacion.isEmpty()) {
+        const QString ruta = RutaSinMayusculas(ConBarra(Estado().PathAplicacion), QLatin1String(kClaveEditorPrograma));
+        const QByteArray propia = soloLoCambiaSuDueno(ruta) ? leerPem(ruta) : QByteArray();
+        if (!propia.isEmpty())
+            claves << propia;
+    }
+    if (claveAdicionalPermitida()) {
+        const QByteArray adicional = claveDelAjuste();
+        if (!adicional.isEmpty())
+            claves << adicional;
+    }
+    return claves;
+}
+
+bool FirmadoPorEditor(const QByteArray &datos, const QByteArray &firma)
+{
+    for (const QByteArray &clave : ClavesPublicasEditor())
+        if (VerificarFirma(datos, firma, clave))
+            return true;
+    return false;
 }
 
 bool FicheroFirmadoPorEditor(const QString &ruta, const QString &rutaFirma)
 {
-    const QByteArray clave = ClavePublicaEditor();
-    if (clave.isEmpty())
-        return false;
     QFile f(ruta);
     QFile s(rutaFirma);
     if (!f.open(QIODevice::ReadOnly) || !s.open(QIODevice::ReadOnly))
         return false;
-    return VerificarFirma(f.readAll(), s.read(16 * 1024), clave);
+    return FirmadoPorEditor(f.readAll(), s.read(16 * 1024));
 }

@@ -11,6 +11,7 @@
 #include "core/storage/Recordset.h" // Q_DECLARE_METATYPE(Importe)
 #include "core/storage/Collation.h"
 #include "core/storage/JetSql.h"
+#include "core/storage/KeyCheck.h"
 #include "core/storage/StorageError.h"
 
 namespace storage_detail {
@@ -479,6 +480,10 @@ int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db)
     sqlite3_busy_timeout(*db, kBusyTimeoutMs);
     registerCollation(*db);
     rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // La primera página no se descifra: con una clave errónea tampoco las
+    // demás; si éstas sí, la clave es buena y el fichero está dañado.
+    if (rc == SQLITE_NOTADB && keyReadsLaterPage(path, key))
+        return SQLITE_CORRUPT;
     if (rc == SQLITE_OK && !key.isEmpty()) // nada de la base cifrada en temporales sin cifrar
         rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return rc;

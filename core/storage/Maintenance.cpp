@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,11 +22,26 @@ using storage_detail::openEngine;
 // dañado, del que sólo se lee lo que se pueda.
 class RawConnection {
 public:
-    RawConnection(const QString &path, const QString &key, bool readOnly)
+    // `schemaDamaged`: para rescatar, un esquema que no se lee entero no
+    // impide abrir; se lee lo que se pueda de él y se dice ahí.
+    RawConnection(const QString &path, const QString &key, bool readOnly, bool *schemaDamaged = nullptr)
     {
         if (!QFileInfo(path).isFile())
             throwJetError(JetError::NoSuchFile, path);
-        const int rc = openEngine(path, key, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &m_db);
+        int rc = openEngine(path, key, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &m_db);
+        if (schemaDamaged && (rc == SQLITE_CORRUPT || rc == SQLITE_ERROR)) {
+            *schemaDamaged = true;
+            // Con writable_schema el motor da por cargado lo que leyó del
+            // esquema antes del daño (la primera lectura aún falla).
+            sqlite3_exec(m_db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && sqlite3_exec(m_db, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK)
+                rc = SQLITE_OK; // sqlite_master entero ilegible: no hay tablas que leer
+            if (rc == SQLITE_OK && !key.isEmpty())
+                rc = sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+        }
         if (rc != SQLITE_OK)
             fail(rc, true);
     }
@@ -288,7 +304,16 @@ void replaceWithTemporary(const QString &tmp, const QString &target)
 
 QStringList integrityCheck(const QString &path, const QString &key)
 {
-    RawConnection c(path, key, true);
+    std::unique_ptr<RawConnection> opened;
+    try {
+        opened = std::make_unique<RawConnection>(path, key, true);
+    } catch (const ErrorVelmora &e) {
+        // Con la clave buena, pero sin poder leer su esquema: dañado.
+        if (e.numero() == JetError::Damaged)
+            return {e.descripcion()};
+        throw;
+    }
+    RawConnection &c = *opened;
     QStringList problems;
     Statement s(c, QStringLiteral("PRAGMA integrity_check"));
     int rc;
@@ -328,7 +353,18 @@ SalvageReport salvageRows(const QString &damaged, const QString &damagedKey, con
                           const QString &targetKey)
 {
     SalvageReport report;
-    RawConnection src(damaged, damagedKey, true);
+    bool schemaDamaged = false;
+    std::unique_ptr<RawConnection> opened;
+    try {
+        opened = std::make_unique<RawConnection>(damaged, damagedKey, true, &schemaDamaged);
+    } catch (const ErrorVelmora &e) {
+        // Ni la primera página: no queda nada que leer (el destino ya trae su esquema).
+        if (e.numero() != JetError::Damaged)
+            throw;
+        report.unreadable << QStringLiteral("esquema");
+        return report;
+    }
+    RawConnection &src = *opened;
     RawConnection dst(target, targetKey, false);
     QHash<QString, QString> srcTables;
     try {
@@ -337,6 +373,9 @@ SalvageReport salvageRows(const QString &damaged, const QString &damagedKey, con
         report.unreadable << QStringLiteral("esquema");
         return report;
     }
+    // Las tablas cuyo esquema se perdió quedan vacías, como en la plantilla.
+    if (schemaDamaged)
+        report.unreadable << QStringLiteral("esquema");
     const QHash<QString, QString> dstTables = tablesOf(dst);
     QStringList names = srcTables.values();
     std::sort(names.begin(), names.end());

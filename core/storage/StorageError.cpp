@@ -67,6 +67,11 @@ int numeroRestriccion(int extendido, const QString &msg)
 
 } // namespace
 
+bool isSchemaUnreadable(const QString &mensaje)
+{
+    return mensaje.startsWith(QLatin1String("malformed database schema"));
+}
+
 void throwSqliteError(sqlite3 *db, int rc, bool alAbrir)
 {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
@@ -83,7 +88,11 @@ void throwSqliteError(sqlite3 *db, int rc, bool alAbrir)
     case SQLITE_CONSTRAINT: n = numeroRestriccion(extendido, msg); break;
     case SQLITE_MISMATCH: n = JetError::TypeMismatch; break;
     case SQLITE_ERROR:
-        if (msg.startsWith(QStringLiteral("no such table")))
+        // Una página que no pasa la comprobación del cifrado llega a ceros: el
+        // esquema sale mal formado, o el motor da su error genérico.
+        if (isSchemaUnreadable(msg) || msg == QLatin1String(sqlite3_errstr(SQLITE_ERROR)))
+            n = JetError::Damaged;
+        else if (msg.startsWith(QStringLiteral("no such table")))
             n = JetError::TableNotFound;
         else if (msg.startsWith(QStringLiteral("no such column")))
             n = JetError::TooFewParameters;

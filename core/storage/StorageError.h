@@ -41,6 +41,8 @@ inline constexpr int Generic = 3001;
 // que el error llegó al leer la primera página: un fichero que no se descifra
 // entonces es una contraseña errónea o un fichero ajeno, no una base dañada.
 [[noreturn]] void throwSqliteError(sqlite3 *db, int rc, bool alAbrir = false);
+// Cierto si el mensaje del motor dice que el esquema guardado no se lee.
+bool isSchemaUnreadable(const QString &mensaje);
 [[noreturn]] void throwJetError(int numero, const QString &detalle = QString());
 // Descripción española de un número de error de la capa.
 QString jetErrorText(int numero);

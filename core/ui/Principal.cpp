@@ -543,7 +543,12 @@ void Principal::copiarAyudasAnteriores()
 
 QString Principal::carpetaDatosInicial() const
 {
-    const QString pordefecto = Estado().PathAplicacion + QStringLiteral("Datos/");
+    // Nunca dentro de la carpeta del programa o de la compilación, que una
+    // reinstalación o una compilación limpia borran: la de datos del usuario.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString pordefecto = ConBarra(base) + QStringLiteral("velmora/Datos/");
     QString pd = LeerIni(Estado().FicheroIni, kGeneral, QStringLiteral("PathDatos"));
     if (pd.isEmpty())
         return pordefecto;

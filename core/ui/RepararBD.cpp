@@ -11,7 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/BasesDatos.h"
 #include "core/Dialogos.h"
+#include "core/EstadoAplicacion.h"
 #include "core/RelojArena.h"
 #include "core/ReparacionBD.h"
 #include "core/RutinasGenerales.h"
@@ -59,6 +61,15 @@ RepararBD::RepararBD(QWidget *parent) : QDialog(parent)
     todo->addLayout(fila);
     todo->addLayout(botones);
     resize(480, minimumSizeHint().height());
+
+    // Se abre sobre el fichero que se encontró dañado o, si no, la base del
+    // ejercicio de la carpeta de datos actual.
+    QString ruta = FicheroDefectuoso();
+    if (!ruta.startsWith(Estado().PathDatos))
+        ruta.clear(); // de otra carpeta de datos
+    if (ruta.isEmpty() && !Estado().PathDatos.isEmpty())
+        ruta = RutaSinMayusculas(Estado().PathDatos, Estado().IdAplicacion + QStringLiteral(".MDB"));
+    m_ruta->setText(ruta);
 
     connect(m_buscar, &QToolButton::clicked, this, [this] { SeleccionarFichero(); });
     connect(m_inicio, &QPushButton::clicked, this, [this] { OpReparar(); });

@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-CarpetaTemporal::CarpetaTemporal() : m_xdgAnterior(qgetenv("XDG_CONFIG_HOME"))
+CarpetaTemporal::CarpetaTemporal() : m_xdgAnterior(qgetenv("XDG_CONFIG_HOME")), m_datosAnterior(qgetenv("XDG_DATA_HOME"))
 {
     QDir().mkpath(ruta() + QStringLiteral("config"));
     qputenv("XDG_CONFIG_HOME", (ruta() + QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (ruta() + QStringLiteral("compartido")).toUtf8());
 }
 
 CarpetaTemporal::~CarpetaTemporal()
@@ -16,6 +17,10 @@ CarpetaTemporal::~CarpetaTemporal()
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", m_xdgAnterior);
+    if (m_datosAnterior.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_datosAnterior);
 }
 
 QString CarpetaTemporal::ruta() const

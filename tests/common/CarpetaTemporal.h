@@ -3,8 +3,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Carpeta nueva para cada prueba. También apunta XDG_CONFIG_HOME dentro de
-// ella, de modo que ZOV.INI de la prueba nunca toque el del usuario.
+// Carpeta nueva para cada prueba. También apunta XDG_CONFIG_HOME ("config") y
+// XDG_DATA_HOME ("compartido") dentro de ella, de modo que ZOV.INI y la
+// carpeta de datos de la prueba nunca toquen las del usuario.
 class CarpetaTemporal {
 public:
     CarpetaTemporal();
@@ -17,5 +18,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_xdgAnterior;
+    QByteArray m_xdgAnterior, m_datosAnterior;
 };

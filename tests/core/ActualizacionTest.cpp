@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "common/CarpetaTemporal.h"
@@ -38,7 +39,7 @@ struct VentanaPrueba {
 };
 
 // Servicio de actualizaciones en 127.0.0.1 con certificado de una autoridad de
-// la prueba, y la clave pública del editor en los ajustes.
+// la prueba, y la clave pública del editor en la carpeta del programa.
 class ActualizacionTest : public ::testing::Test
 {
 protected:
@@ -52,11 +53,15 @@ protected:
         GrabarIni(kIni, ClavesRed::SeccionInternet, ClavesRed::TiempoEspera, QStringLiteral("2"));
         GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ServicioActualizacion,
                   m_servidor.direccion() + "/");
-        GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor,
-                  m_carpeta.ruta(QStringLiteral("editor.pem")));
+        m_programaEditor = std::make_unique<ProgramaConClaveEditor>(m_carpeta.ruta(QStringLiteral("programa")),
+                                                                    m_editor.publicaPem());
         m_servidor.servir("/", "servicio");
     }
-    void TearDown() override { qunsetenv("TMPDIR"); }
+    void TearDown() override
+    {
+        m_programaEditor.reset();
+        qunsetenv("TMPDIR");
+    }
 
     QString descargado() const { return DirectorioTemporal() + QStringLiteral("zovkel.exe"); }
     QString tituloFallo(int n) const
@@ -71,6 +76,7 @@ protected:
     CertificadoPrueba m_certificado = CrearCertificadoServidor(&m_autoridad);
     ServidorHttpsPrueba m_servidor{m_certificado};
     ClavePrueba m_editor;
+    std::unique_ptr<ProgramaConClaveEditor> m_programaEditor;
     EstadoActualizacion m_estado;
     VentanaPrueba m_ventana;
 };
@@ -136,6 +142,7 @@ TEST_F(ActualizacionTest, InstaladorSinFirmaOConOtraSeBorraYNoSeArranca)
 
 TEST_F(ActualizacionTest, SinClaveDelEditorNadaEsValido)
 {
+    m_programaEditor->quitarClave();
     GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor, QString());
     m_servidor.servir(kRuta, kInstalador);
     m_servidor.servir(kRuta + ".sig", m_editor.firmar(kInstalador));
@@ -146,8 +153,62 @@ TEST_F(ActualizacionTest, SinClaveDelEditorNadaEsValido)
     EXPECT_TRUE(m_escritorio->iniciados.empty());
 }
 
+TEST_F(ActualizacionTest, UnaClaveDeZovIniSinPermisoDeLaCarpetaDelProgramaNoValeNada)
+{
+    // Quien puede escribir ZOV.INI no puede dar por firmado lo que firme él.
+    ClavePrueba otra;
+    m_carpeta.escribir(QStringLiteral("otra.pem"), otra.publicaPem());
+    GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor,
+              m_carpeta.ruta(QStringLiteral("otra.pem")));
+    m_servidor.servir(kRuta, kInstalador);
+    m_servidor.servir(kRuta + ".sig", otra.firmar(kInstalador));
+    for (const char *permiso : {static_cast<const char *>(nullptr), "", "0", "no"}) {
+        if (permiso)
+            m_programaEditor->permitirClaveAdicional(QString::fromLatin1(permiso));
+        m_guion->limpiar();
+        m_guion->responder(Respuesta::No);
+        EstadoActualizacion estado;
+        ActualizarAutomatica(estado, m_ventana.acciones());
+        ASSERT_EQ(m_guion->mensajes().size(), 1u) << (permiso ? permiso : "sin VELMORA.INI");
+        EXPECT_EQ(m_guion->mensajes()[0].titulo, tituloFallo(Actualizaciones::ErrorFirma));
+        EXPECT_TRUE(m_escritorio->iniciados.empty());
+        EXPECT_FALSE(QFile::exists(descargado()));
+    }
+    // La carpeta del programa lo permite: vale también la adicional.
+    m_programaEditor->permitirClaveAdicional(QStringLiteral("1"));
+    // Pero no si cualquiera puede cambiar esa configuración.
+    const QString conf = m_carpeta.ruta(QStringLiteral("programa/VELMORA.INI"));
+    QFile::setPermissions(conf, QFile::permissions(conf) | QFileDevice::WriteOther);
+    m_guion->limpiar();
+    m_guion->responder(Respuesta::No);
+    EstadoActualizacion estado;
+    ActualizarAutomatica(estado, m_ventana.acciones());
+    ASSERT_EQ(m_guion->mensajes().size(), 1u);
+    EXPECT_EQ(m_guion->mensajes()[0].titulo, tituloFallo(Actualizaciones::ErrorFirma));
+    QFile::setPermissions(conf, QFile::permissions(conf) & ~QFileDevice::WriteOther);
+    m_guion->limpiar();
+    ActualizarAutomatica(m_estado, m_ventana.acciones());
+    EXPECT_TRUE(m_guion->mensajes().empty());
+    EXPECT_EQ(m_escritorio->iniciados.size(), 1u);
+}
+
+TEST_F(ActualizacionTest, LaDescargaQuedaSoloParaSuDueno)
+{
+    m_servidor.servir(kRuta, kInstalador);
+    m_servidor.servir(kRuta + ".sig", m_editor.firmar(kInstalador));
+    ActualizarAutomatica(m_estado, m_ventana.acciones());
+    ASSERT_TRUE(QFile::exists(descargado()));
+    for (const QString &f : {descargado(), descargado() + QStringLiteral(".sig")})
+        EXPECT_EQ(QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                           QFileDevice::WriteOther),
+                  QFileDevice::Permissions())
+            << f.toStdString();
+}
+
 TEST_F(ActualizacionTest, ClaveDelEditorEnUnaLineaDelAjuste)
 {
+    m_programaEditor->quitarClave();
+    m_programaEditor->permitirClaveAdicional(QStringLiteral("1"));
     QByteArray pem = m_editor.publicaPem();
     pem.replace('\n', ' ');
     GrabarIni(kIni, ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor, QString::fromLatin1(pem));

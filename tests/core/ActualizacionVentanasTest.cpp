@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
@@ -25,9 +26,8 @@ class ActualizacionVentanasTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_carpeta.escribir(QStringLiteral("editor.pem"), m_editor.publicaPem());
-        GrabarIni(QStringLiteral("ZOV.INI"), ClavesRed::SeccionActualizaciones, ClavesRed::ClavePublicaEditor,
-                  m_carpeta.ruta(QStringLiteral("editor.pem")));
+        m_programaEditor = std::make_unique<ProgramaConClaveEditor>(m_carpeta.ruta(QStringLiteral("programa")),
+                                                                    m_editor.publicaPem());
         m_carpeta.escribir(QStringLiteral("ZOVKEL.ZOV"), PaquetePrueba(m_programa, m_editor.firmar(m_programa)));
         m_paquete = m_carpeta.ruta(QStringLiteral("ZOVKEL.ZOV"));
         GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathActualizacionKEL"),
@@ -50,6 +50,7 @@ protected:
     CarpetaTemporal m_carpeta;
     GuionInstalado m_guion;
     ClavePrueba m_editor;
+    std::unique_ptr<ProgramaConClaveEditor> m_programaEditor;
     QByteArray m_programa = "#!/bin/sh\necho actualizador\n";
     QString m_paquete;
     QWidget m_principal;

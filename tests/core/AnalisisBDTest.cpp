@@ -132,6 +132,9 @@ TEST_F(AnalisisBDTest, FaltanUnaTablaUnCampoYUnIndiceYSeRestauranLosTres)
     EXPECT_EQ(lineas.value(4), QStringLiteral("RESULTADO DEL ANALISIS DE LAS BASES DE DATOS"));
     EXPECT_EQ(lineas.value(5), QString(44, QLatin1Char('-')));
     EXPECT_EQ(lineas.mid(7, r.size()), r);
+    // En la carpeta temporal privada: sólo para su dueño.
+    EXPECT_EQ(QFile::permissions(informe) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 
     {
         Database db = abrir(kel());
@@ -267,7 +270,7 @@ TEST_F(AnalisisBDTest, LaCompactacionConservaLaContrasenaYLosDatos)
     } catch (const ErrorVelmora &e) {
         EXPECT_EQ(e.numero(), JetError::WrongPassword);
     }
-    EXPECT_EQ(QDir(m_dir.ruta("datos")).entryList(QDir::Files), (QStringList{"GEN26.MDB", "KEL26.MDB"}));
+    EXPECT_EQ(QDir(m_dir.ruta("datos")).entryList(QDir::Files), (QStringList{"CLAVE.CHK", "GEN26.MDB", "KEL26.MDB"}));
 
     // Con otro puesto a mitad de una escritura no se compacta: su trabajo no se pierde.
     {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "common/CarpetaTemporal.h"
 #include "core/BasesDatos.h"
@@ -15,6 +17,7 @@
 #include "core/OperacionesArranque.h"
 #include "core/OperacionesBD.h"
 #include "core/ui/Principal.h"
+#include "core/ui/RepararBD.h"
 
 namespace {
 
@@ -99,6 +102,47 @@ TEST_F(ArranqueRealTest, SegundoArranqueAbreLasMismasBases)
     EXPECT_TRUE(g->mensajes().empty());
     EXPECT_TRUE(BDGeneral().isOpen());
     EXPECT_EQ(ContrasenaBasesDatos(), clave);
+}
+
+TEST_F(ArranqueRealTest, UnaBaseDelEjercicioDanadaLlevaAReparaYElArranqueSigue)
+{
+    arrancar().reset();
+    CerrarBDs();
+    BDTemporal().close();
+    {
+        // La primera página estropeada: con la clave buena, no es una contraseña errónea.
+        QFile f(datos + QStringLiteral("KEL26.MDB"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(300);
+        f.write(QByteArray(32, '\x5a'));
+    }
+    int reparaciones = 0;
+    Operaciones().RepararBD = [&] {
+        ++reparaciones;
+        RepararBD w;
+        EXPECT_EQ(w.campoRuta()->text(), datos + QStringLiteral("KEL26.MDB"));
+        w.botonInicio()->click();
+    };
+    g->responder(Respuesta::Aceptar); // el aviso de la base defectuosa
+    g->responder(Respuesta::Si);      // reparar
+    g->responder(Respuesta::No);      // no recuperar la copia de seguridad
+    for (int i = 0; i < 3; ++i)
+        g->responder(Respuesta::No); // avisos; y si algo falla, ninguna otra carpeta de datos
+    auto p = arrancar();
+    EXPECT_EQ(reparaciones, 1);
+    QStringList textos;
+    for (const auto &m : g->mensajes())
+        textos << m.texto;
+    ASSERT_GE(textos.size(), 2) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textos[0].startsWith(datos + QStringLiteral("KEL26.MDB está defectuosa"))) << textos[0].toStdString();
+    EXPECT_TRUE(textos.contains(
+        QStringLiteral("Se ha detectado que alguna tabla o base de datos está defectuosa, ¿deséa repararla ahora?")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Final del proceso de reparacón.")));
+    for (const auto &m : g->registros())
+        EXPECT_NE(m.tipo, DialogosGuion::Tipo::Texto) << "no se pide la contraseña de la carpeta";
+    EXPECT_TRUE(BDEjercicio().isOpen());
+    EXPECT_TRUE(QFileInfo::exists(datos + QStringLiteral("KEL26.MDB.defectuosa")));
+    EXPECT_TRUE(p->isVisible());
 }
 
 } // namespace

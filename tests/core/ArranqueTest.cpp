@@ -163,7 +163,7 @@ TEST_F(ArranqueTest, CarpetaElegidaSinBarraSeGuardaConBarraYSigue)
     auto p = arrancar();
     EXPECT_EQ(LeerIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathAplicacion")),
               elegida + QLatin1Char('/'));
-    EXPECT_EQ(ll.crearPathDatos, QStringList{elegida + QStringLiteral("/Datos/")});
+    EXPECT_EQ(ll.crearPathDatos, QStringList{tmp.ruta(QStringLiteral("compartido/velmora/Datos/"))});
     EXPECT_FALSE(p->terminado());
     EXPECT_TRUE(p->isVisible());
 }
@@ -183,7 +183,8 @@ TEST_F(ArranqueTest, ConLaCarpetaJuntoAlEjecutableLlegaSinPreguntar)
     const QString pa = carpetaExe + QStringLiteral("/program/");
     EXPECT_EQ(LeerIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathAplicacion")), pa);
     EXPECT_EQ(Estado().PathAplicacion, pa);
-    EXPECT_EQ(Estado().PathDatos, pa + QStringLiteral("Datos/"));
+    // La carpeta de datos es la del usuario, nunca dentro de la del programa.
+    EXPECT_EQ(Estado().PathDatos, tmp.ruta(QStringLiteral("compartido/velmora/Datos/")));
     ASSERT_EQ(ll.abrirBDTemp.size(), 1);
     EXPECT_TRUE(ll.abrirBDTemp[0].endsWith(QStringLiteral("/ZovTemp4.Mdb")));
     EXPECT_EQ(ll.copia, 1);
@@ -221,15 +222,30 @@ TEST_F(ArranqueTest, ConLaConfiguracionMuestraLaVentanaConSusTextos)
     EXPECT_EQ(p->etiquetaOpcion(100)->toolTip(), QStringLiteral("Zov Wim 2026"));
 }
 
-TEST_F(ArranqueTest, CarpetaDeDatosQueNoExisteDaLaDelPrograma)
+TEST_F(ArranqueTest, CarpetaDeDatosQueNoExisteDaLaDeDatosDelUsuario)
 {
     configurar();
     GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathDatos"),
               tmp.ruta(QStringLiteral("no-existe")));
     auto p = arrancar();
-    EXPECT_EQ(ll.crearPathDatos, QStringList{programa + QStringLiteral("Datos/")});
-    EXPECT_EQ(LeerIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathDatos")),
-              programa + QStringLiteral("Datos/"));
+    const QString delUsuario = tmp.ruta(QStringLiteral("compartido/velmora/Datos/"));
+    EXPECT_EQ(ll.crearPathDatos, QStringList{delUsuario});
+    EXPECT_EQ(LeerIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathDatos")), delUsuario);
+}
+
+TEST_F(ArranqueTest, SinXdgDataHomeLaCarpetaDeDatosVaALaDelUsuario)
+{
+    configurar();
+    GrabarIni(QStringLiteral("ZOV.INI"), QStringLiteral("General"), QStringLiteral("PathDatos"), QString());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", tmp.ruta(QStringLiteral("casa")).toUtf8());
+    for (const char *xdg : {"", "relativa/no/vale"}) {
+        qputenv("XDG_DATA_HOME", xdg);
+        ll.crearPathDatos.clear();
+        arrancar();
+        EXPECT_EQ(ll.crearPathDatos, QStringList{tmp.ruta(QStringLiteral("casa/.local/share/velmora/Datos/"))}) << xdg;
+    }
+    qputenv("HOME", home);
 }
 
 TEST_F(ArranqueTest, LaAyudaDelAnoAnteriorSeCopiaUnaVez)

@@ -142,6 +142,23 @@ TEST_F(BasesDatosTest, SeTraeLaBaseGeneralDelAnoPasado)
     EXPECT_TRUE(ExisteCodigo(QStringLiteral("viejo")));
 }
 
+TEST_F(BasesDatosTest, LaBaseGeneralDelAnoPasadoConOtraContrasenaLaPideAunqueHayaComprobante)
+{
+    // El comprobante de la carpeta sólo se escribe cuando sus dos bases llevan
+    // la contraseña de la instalación: aquí la general viene con otra.
+    QDir().mkpath(m_dir.ruta("datos"));
+    Database::exportCopy(m_dir.ruta("prog/2026/_GEN26.MDB"), QString(), m_dir.ruta("datos/GEN25.MDB"),
+                         QStringLiteral("la del año pasado"));
+    m_dir.escribir("datos/CLAVE.CHK", "velmora-clave-1 viejo");
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    GuionInstalado guion;
+    guion->responderTexto(QStringLiteral("la del año pasado"));
+    AbrirBDs();
+    ASSERT_GE(guion->registros().size(), 1u);
+    EXPECT_EQ(guion->registros()[0].tipo, DialogosGuion::Tipo::Texto); // la contraseña, no "defectuosa"
+    EXPECT_TRUE(BDGeneral().isOpen());
+}
+
 TEST_F(BasesDatosTest, OtraContrasenaDeLaCarpetaSePideYSeGuarda)
 {
     QDir().mkpath(m_dir.ruta("datos"));
@@ -190,6 +207,39 @@ TEST_F(BasesDatosTest, BaseDeTrabajoSeRehaceYSuVinculoSigueALaCarpeta)
     m_dir.escribir("tmp/ZovTemp4.Mdb", QByteArray(5000, '#'));
     ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
     EXPECT_TRUE(ExisteTabla(BDTemporal(), QStringLiteral("Listados")));
+}
+
+TEST_F(BasesDatosTest, LaBaseDeTrabajoVaCifradaYSoloParaSuDueno)
+{
+    ASSERT_TRUE(CrearPathDatos(m_dir.ruta("datos/")));
+    const QString ruta = m_dir.ruta("tmp/ZovTemp4.Mdb");
+    QDir().mkpath(m_dir.ruta("tmp"));
+    const auto deOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther;
+    // La de una versión anterior, sin cifrar y legible por otros, se rehace;
+    // una nueva nace así.
+    for (bool anterior : {true, false}) {
+        QFile::remove(ruta);
+        if (anterior) {
+            Database::create(ruta).close();
+            QFile::setPermissions(ruta, QFile::permissions(ruta) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        ASSERT_TRUE(AbrirBDTemp(ruta, BDTemporal()));
+        BDTemporal().execute(
+            QStringLiteral("INSERT INTO Listados (Codigo, Nif, RazonSocial) VALUES ('A', 'B12345678', 'ACME')"));
+        BDTemporal().close();
+        EXPECT_EQ(QFile::permissions(ruta) & deOtros, QFileDevice::Permissions()) << anterior;
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("B12345678")) << anterior;
+        try {
+            Database::open(ruta);
+            ADD_FAILURE() << "la base de trabajo se abre sin contraseña";
+        } catch (const ErrorVelmora &e) {
+            EXPECT_EQ(e.numero(), JetError::WrongPassword);
+        }
+        EXPECT_EQ(Database::open(ruta, OpenOptions{ContrasenaBasesDatos()}).openRecordset(QStringLiteral("Listados")).recordCount(), 1);
+    }
 }
 
 TEST_F(BasesDatosTest, ReenlazarLeeElFicheroNuevoDelEjercicio)

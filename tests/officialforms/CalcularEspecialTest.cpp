@@ -149,16 +149,30 @@ TEST(FuncionNumerica, Conmutar003)
     Preparar(f, QStringLiteral("E=003,01001,01002,01003|F=+01004+01005"));
     ASSERT_TRUE(f.abrir());
     f.c(1, 1).ValorNume = 9;
+    f.c(1, 1).Accesible = 0; // calculado
     f.c(1, 4).ValorNume = 1.111;
     f.c(1, 5).ValorNume = 2.222;
     f.recalcular();
-    EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 0); // ninguna condición: el campo se vacía
+    // Ninguna condición: pasa de calculado a tecleable y se vacía.
+    EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 0);
     EXPECT_EQ(f.c(1, 1).Accesible, -1);
     EXPECT_DOUBLE_EQ(f.c(1, 100).ValorNume, 0);
+    // Ya tecleable: lo tecleado se queda, pase lo que pase cuántas veces.
+    f.c(1, 1).ValorNume = 7;
+    f.recalcular();
+    f.recalcular();
+    EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 7);
+    EXPECT_EQ(f.c(1, 1).Accesible, -1);
+    EXPECT_DOUBLE_EQ(f.c(1, 100).ValorNume, 7);
     f.c(1, 3).ValorNume = 1;
     f.recalcular();
     EXPECT_EQ(f.c(1, 1).Accesible, 0);
     EXPECT_DOUBLE_EQ(f.c(1, 100).ValorNume, 3.33); // la fórmula, en céntimos
+    // Vuelve a quedarse sin condiciones: de calculado a tecleable, a 0.
+    f.c(1, 3).ValorNume = 0;
+    f.recalcular();
+    EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 0);
+    EXPECT_EQ(f.c(1, 1).Accesible, -1);
 }
 
 TEST(FuncionNumerica, Escala004SinTramosYConImporteNegativo)

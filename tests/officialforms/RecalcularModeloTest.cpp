@@ -62,13 +62,14 @@ TEST(RecalcularModelo, UnE003NoSeEvaluaEnElCampoDeArranque)
     f.campo(1, 1, "N", QStringLiteral("E=003,01001,01002"));
     ASSERT_TRUE(f.abrir());
     // La primera pasada arranca en el campo tecleado y no lo toca; la segunda
-    // sí: sin ninguna condición distinta de 0 lo pone a 0.
+    // sí, pero sin ninguna condición distinta de 0 el campo ya era tecleable:
+    // lo que se acaba de teclear se queda.
     bool dibujar = false;
     f.c(1, 1).ValorNume = 50;
     f.impreso->IRecalcularModelo(1, 1, dibujar);
     EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 50);
     f.impreso->CambioDelEditor(1, 1, QStringLiteral("50"));
-    EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 0);
+    EXPECT_DOUBLE_EQ(f.c(1, 1).ValorNume, 50);
     EXPECT_EQ(f.c(1, 1).Accesible, -1);
     // Con una condición distinta de 0 el valor tecleado se queda y el campo
     // deja de ser accesible.

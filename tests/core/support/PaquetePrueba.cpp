@@ -5,6 +5,12 @@
 
 #include <zip.h>
 
+#include <QDir>
+#include <QFile>
+
+#include "core/EstadoAplicacion.h"
+#include "core/Ini.h"
+
 QByteArray PaquetePrueba(const QByteArray &programa, const QByteArray &firma)
 {
     zip_error_t e;
@@ -32,4 +38,27 @@ QByteArray PaquetePrueba(const QByteArray &programa, const QByteArray &firma)
     }
     zip_source_free(fuente);
     return r;
+}
+
+ProgramaConClaveEditor::ProgramaConClaveEditor(const QString &carpeta, const QByteArray &pem)
+    : m_carpeta(carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/')),
+      m_anterior(Estado().PathAplicacion)
+{
+    QDir().mkpath(m_carpeta);
+    QFile f(m_carpeta + QStringLiteral("EDITOR.PEM"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(pem);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    Estado().PathAplicacion = m_carpeta;
+}
+
+ProgramaConClaveEditor::~ProgramaConClaveEditor() { Estado().PathAplicacion = m_anterior; }
+
+void ProgramaConClaveEditor::quitarClave() const { QFile::remove(m_carpeta + QStringLiteral("EDITOR.PEM")); }
+
+void ProgramaConClaveEditor::permitirClaveAdicional(const QString &valor) const
+{
+    GrabarIni(m_carpeta + QStringLiteral("VELMORA.INI"), QStringLiteral("Actualizaciones"),
+              QStringLiteral("PermitirClaveAdicional"), valor);
 }
