@@ -182,7 +182,7 @@ void Database::installLinks()
                 throwJetError(JetError::NoSuchFile, l.file);
             {
                 Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + alias + QStringLiteral(" KEY ?"));
-                q.bindAll({l.file, c.linkKey});
+                q.bindAll({l.file, knownEngineKey(l.file, c.linkKey)});
                 q.run();
             }
             c.exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
@@ -403,7 +403,7 @@ void Database::attachDatabase(const QString &alias, const QString &file, const Q
     try {
         {
             Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(alias) + QStringLiteral(" KEY ?"));
-            q.bindAll({file, key});
+            q.bindAll({file, knownEngineKey(file, key)});
             q.run();
         }
         adjunto = true;
