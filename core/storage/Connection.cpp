@@ -542,14 +542,38 @@ int openOnce(const QString &path, const QString &key, int flags, sqlite3 **db)
 
 } // namespace
 
-QString knownEngineKey(const QString &path, const QString &key)
+void attachKeyed(Connection &c, const QString &alias, const QString &file, const QString &key)
 {
-    if (key.isEmpty() || !derivedKeys().usable)
-        return key;
-    const QByteArray sal = salt(path);
-    if (sal.isEmpty())
-        return key;
-    return derivedKeys().keys.value(keyId(sal, key), key);
+    const QString sql = QStringLiteral("ATTACH DATABASE ? AS ") + alias + QStringLiteral(" KEY ?");
+    auto attach = [&](const QString &k) {
+        Query q(c, sql);
+        q.bindAll({file, k});
+        q.run();
+    };
+    DerivedKeys &dk = derivedKeys();
+    const QByteArray sal = key.isEmpty() || !dk.usable ? QByteArray() : salt(file);
+    if (!sal.isEmpty()) {
+        const QByteArray id = keyId(sal, key);
+        QString raw = dk.keys.value(id);
+        if (raw.isEmpty())
+            raw = derive(sal, key);
+        if (!raw.isEmpty()) {
+            try {
+                attach(raw);
+                c.exec(QStringLiteral("SELECT count(*) FROM ") + alias + QStringLiteral(".sqlite_master"));
+                dk.keys.insert(id, raw);
+                return;
+            } catch (const ErrorVelmora &) {
+                // Se prueba con la contraseña misma, como si no hubiera clave derivada.
+                dk.keys.remove(id);
+                try {
+                    c.exec(QStringLiteral("DETACH DATABASE ") + alias);
+                } catch (const ErrorVelmora &) {
+                }
+            }
+        }
+    }
+    attach(key);
 }
 
 void forgetDerivedKeys() { derivedKeys().keys.clear(); }

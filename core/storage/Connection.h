@@ -71,9 +71,9 @@ struct Connection {
 // código del error; la conexión queda en *db (también tras un error, para
 // leerlo) y la cierra quien llama.
 int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db);
-// La clave con que adjuntar el fichero: la ya derivada en este proceso al
-// abrirlo con `key` ("x'…'"), o `key` misma si no se abrió.
-QString knownEngineKey(const QString &path, const QString &key);
+// ATTACH DATABASE de `file` como `alias` (ya entre comillas) con la clave
+// derivada una vez por proceso; lanza ErrorVelmora como el ATTACH.
+void attachKeyed(Connection &c, const QString &alias, const QString &file, const QString &key);
 // Olvida las claves derivadas (las pruebas de rendimiento miden la primera apertura).
 void forgetDerivedKeys();
 

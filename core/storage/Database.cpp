@@ -180,11 +180,7 @@ void Database::installLinks()
         try {
             if (!QFileInfo(l.file).isFile())
                 throwJetError(JetError::NoSuchFile, l.file);
-            {
-                Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + alias + QStringLiteral(" KEY ?"));
-                q.bindAll({l.file, knownEngineKey(l.file, c.linkKey)});
-                q.run();
-            }
+            attachKeyed(c, alias, l.file, c.linkKey);
             c.exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
                        .arg(quoteIdentifier(l.table), alias, quoteIdentifier(l.source)));
             l.alias = alias;
@@ -401,11 +397,7 @@ void Database::attachDatabase(const QString &alias, const QString &file, const Q
     c.translations.clear(); // los campos de moneda dependen de los ficheros adjuntos
     bool adjunto = false;
     try {
-        {
-            Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(alias) + QStringLiteral(" KEY ?"));
-            q.bindAll({file, knownEngineKey(file, key)});
-            q.run();
-        }
+        attachKeyed(c, quoteIdentifier(alias), file, key);
         adjunto = true;
         c.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
     } catch (const ErrorVelmora &e) {

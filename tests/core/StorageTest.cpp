@@ -426,6 +426,31 @@ TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
     EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
 }
 
+// La clave de un fichero se deriva una vez por proceso; la guardada no abre
+// ni adjunta el fichero con otra contraseña, ni uno cifrado de nuevo con otra sal.
+TEST(Storage, ClaveDerivadaUnaVezSoloSirveASuContrasena)
+{
+    CarpetaTemporal dir;
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"A"}).close();
+    storage_detail::forgetDerivedKeys();
+    for (int vez = 0; vez < 2; ++vez) {
+        Database kel = Database::open(dir.ruta("KEL26.MDB"), OpenOptions{kClave});
+        EXPECT_EQ(kel.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 1);
+    }
+    EXPECT_EQ(numeroError([&] { Database::open(dir.ruta("KEL26.MDB"), OpenOptions{QStringLiteral("otra")}); }),
+              JetError::WrongPassword);
+    Database gen = baseConCodigos(dir.ruta("GEN26.MDB"), {"B"});
+    EXPECT_EQ(numeroError([&] { gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), QStringLiteral("otra")); }),
+              JetError::WrongPassword);
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    gen.detachDatabase(QStringLiteral("kel"));
+    // Otro fichero con el mismo nombre y la misma contraseña: otra sal, otra clave.
+    QFile::remove(dir.ruta("KEL26.MDB"));
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"C", "D"}).close();
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    EXPECT_EQ(gen.openRecordset(QStringLiteral("SELECT Codigo FROM kel.Contribuyentes")).recordCount(), 2);
+}
+
 TEST(Storage, TransaccionSobreDosFicherosEsUna)
 {
     CarpetaTemporal dir;
