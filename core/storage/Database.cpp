@@ -248,6 +248,58 @@ Recordset Database::openRecordset(const QString &tableOrSql, RecordsetType type,
     return Recordset(openSqlData(m_c, tr, bound, type, readOnly || c.readOnly || type == RecordsetType::Snapshot));
 }
 
+int Database::readRows(const QString &jetSql, const QVariantList &params,
+                       const std::function<void(const RowReader &)> &fila) const
+{
+    Connection &c = conn();
+    const JetSqlTranslation tr = c.translate(jetSql);
+    Query q(c, tr.sql);
+    bindParams(q, tr, params);
+    const RowReader r(q.handle(), c.typesOf(q.handle()));
+    int n = 0;
+    while (q.step()) {
+        fila(r);
+        ++n;
+    }
+    return n;
+}
+
+int RowReader::columnCount() const { return sqlite3_column_count(m_st); }
+bool RowReader::isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+
+int RowReader::toInt(int i) const
+{
+    const int t = m_types.value(i);
+    if (t == JetType::Currency || t == JetType::Single || t == JetType::Double || t == 0 ||
+        t == JetType::Text || t == JetType::Memo || t == JetType::Date)
+        return value(i).toInt();
+    return static_cast<int>(sqlite3_column_int64(m_st, i));
+}
+
+bool RowReader::toBool(int i) const { return sqlite3_column_int64(m_st, i) != 0; }
+
+double RowReader::toDouble(int i) const
+{
+    const int t = m_types.value(i);
+    if (t == JetType::Currency)
+        return static_cast<double>(sqlite3_column_int64(m_st, i)) / Importe::kEscala;
+    if (t == JetType::Single || t == JetType::Double || t == JetType::Long || t == JetType::Integer ||
+        t == JetType::Byte || t == JetType::Boolean)
+        return sqlite3_column_double(m_st, i);
+    return value(i).toDouble();
+}
+
+QString RowReader::text(int i) const
+{
+    const int t = m_types.value(i);
+    if (t == JetType::Text || t == JetType::Memo)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, i)),
+                                 sqlite3_column_bytes(m_st, i));
+    return value(i).toString();
+}
+
+QVariant RowReader::value(int i) const { return fromStorage(m_st, i, m_types.value(i)); }
+
 QList<TableDef> Database::tableDefs() const { return conn().catalogue(); }
 
 TableDef Database::tableDef(const QString &name) const
