@@ -534,6 +534,9 @@ int openOnce(const QString &path, const QString &key, int flags, sqlite3 **db)
     }
     sqlite3_busy_timeout(*db, kBusyTimeoutMs);
     registerCollation(*db);
+    // Caché de páginas (ya descifradas) a la medida de lo que se recorre:
+    // los índices de 100.000 contribuyentes y las filas de listas y ventanas.
+    sqlite3_exec(*db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !key.isEmpty()) // nada de la base cifrada en temporales sin cifrar
         rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);

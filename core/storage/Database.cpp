@@ -299,6 +299,9 @@ QString RowReader::text(int i) const
 }
 
 QVariant RowReader::value(int i) const { return fromStorage(m_st, i, m_types.value(i)); }
+QVariant RowReader::stored(int i) const { return fromStorage(m_st, i, 0); }
+QString RowReader::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+int RowReader::columnType(int i) const { return m_types.value(i); }
 
 QList<TableDef> Database::tableDefs() const { return conn().catalogue(); }
 

@@ -17,12 +17,15 @@ struct sqlite3_stmt;
 class RowReader {
 public:
     int columnCount() const;
+    QString columnName(int i) const;
+    int columnType(int i) const;  // número de tipo de Jet (0 en una expresión)
     bool isNull(int i) const;
     int toInt(int i) const;       // un sí/no da -1 o 0
     bool toBool(int i) const;
     double toDouble(int i) const; // la moneda, en euros
     QString text(int i) const;    // Null: texto vacío
     QVariant value(int i) const;  // como Recordset::value
+    QVariant stored(int i) const; // tal como se guarda (para volver a ligarlo)
 
 private:
     friend class Database;

@@ -9,6 +9,7 @@
 #include "core/base/FormatoEs.h"
 
 #include "core/storage/Collation.h"
+#include "core/storage/Keyset.h"
 #include "core/storage/RecordsetData.h"
 #include "core/storage/StorageError.h"
 
@@ -105,60 +106,26 @@ QVariantList keyOf(const D &d)
 
 // Las consultas que dan la fila siguiente (o anterior) a una clave, en el
 // orden en que se prueban: primero la que comparte más campos de la clave.
-// En un campo, "después" en su sentido; los nulos van antes que todo valor.
 std::vector<TableStep> buildSteps(const D &d, const QVariantList &key, bool forward, const QString &filter)
 {
-    std::vector<TableStep> out;
     const IndexDef *ix = d.indexPos >= 0 ? &d.def.indexes[d.indexPos] : nullptr;
-    const int k = static_cast<int>(key.size());
-    const bool anyNull = std::any_of(key.begin(), key.end(), [](const QVariant &v) { return !v.isValid(); });
-    const bool unique = ix && (ix->unique || ix->primary) && k > 0 && !anyNull;
+    QStringList exprs;
+    QList<bool> desc;
+    if (ix)
+        for (int i = 0; i < ix->fields.size(); ++i) {
+            exprs << quoteIdentifier(ix->fields[i]);
+            desc << ix->descending.value(i);
+        }
+    exprs << QStringLiteral("_rowid_");
+    desc << false;
     const QString head = selectFrom(d) + QStringLiteral(" WHERE ") +
                          (filter.isEmpty() ? QString() : QLatin1Char('(') + filter + QStringLiteral(") AND "));
     const QString tail = orderBy(d, !forward) + QStringLiteral(" LIMIT 1");
-    for (int j = k; j >= 0; --j) {
-        if (j == k && unique)
-            continue; // una clave única no se repite: no hay otra fila con la misma
-        QStringList conds;
-        QVector<int> binds;
-        for (int i = 0; i < j; ++i) {
-            const QString f = quoteIdentifier(ix->fields[i]);
-            if (!key[i].isValid()) {
-                conds << f + QStringLiteral(" IS NULL");
-            } else {
-                binds << i;
-                conds << QStringLiteral("%1 = ?%2").arg(f).arg(binds.size());
-            }
-        }
-        auto add = [&](const QString &cond, int bind) {
-            TableStep st;
-            st.binds = binds;
-            QStringList all = conds;
-            if (bind >= 0) {
-                st.binds << bind;
-                all << cond.arg(st.binds.size());
-            } else {
-                all << cond;
-            }
-            st.sql = head + all.join(QStringLiteral(" AND ")) + tail;
-            out.push_back(std::move(st));
-        };
-        if (j == k) {
-            add(forward ? QStringLiteral("_rowid_ > ?%1") : QStringLiteral("_rowid_ < ?%1"), k);
-            continue;
-        }
-        const QString f = quoteIdentifier(ix->fields[j]);
-        const bool greater = forward != ix->descending.value(j);
-        if (!key[j].isValid()) {
-            if (greater)
-                add(f + QStringLiteral(" IS NOT NULL"), -1);
-        } else if (greater) {
-            add(f + QStringLiteral(" > ?%1"), j);
-        } else {
-            add(f + QStringLiteral(" < ?%1"), j);
-            add(f + QStringLiteral(" IS NULL"), -1);
-        }
-    }
+    std::vector<TableStep> out;
+    QVariantList full = key;
+    full << QVariant(qint64(0)); // el rowid, que nunca es nulo
+    for (KeysetStep &k : keysetSteps(exprs, desc, full, forward, ix && (ix->unique || ix->primary)))
+        out.push_back({head + k.condition + tail, std::move(k.binds)});
     return out;
 }
 
