@@ -49,8 +49,7 @@ int pdfMotor(const QString &fichero)
 {
     Informe informe(DisenoInforme::desdeTexto(kDiseno, "Bench.json", "."));
     informe.ponerOrigen(&origen());
-    GuardarPdf(informe, fichero);
-    return informe.contarPaginas();
+    return GuardarPdf(informe, fichero);
 }
 
 

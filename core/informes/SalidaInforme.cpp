@@ -187,12 +187,12 @@ void ImprimirPaginas(const PaginasInforme &paginas, QPagedPaintDevice &dispositi
     });
 }
 
-void ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispositivo, int desde, int hasta,
-                               int total)
+int ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispositivo, int desde, int hasta,
+                              int total)
 {
     enDispositivo(informe.diseno().papel, dispositivo, [&](const auto &pintar) {
         int i = 0;
-        informe.componerPorPaginas(
+        total = informe.componerPorPaginas(
             [&](const PaginasInforme &una) {
                 if (i >= desde && (hasta < 0 || i <= hasta))
                     pintar(una, 0);
@@ -200,6 +200,7 @@ void ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispos
             },
             total);
     });
+    return total;
 }
 
 void GuardarPdf(const PaginasInforme &paginas, const QString &fichero)
@@ -207,9 +208,11 @@ void GuardarPdf(const PaginasInforme &paginas, const QString &fichero)
     pdfEn(fichero, paginas.titulo(), [&](QPdfWriter &w) { ImprimirPaginas(paginas, w); });
 }
 
-void GuardarPdf(const Informe &informe, const QString &fichero)
+int GuardarPdf(const Informe &informe, const QString &fichero)
 {
-    pdfEn(fichero, informe.titulo(), [&](QPdfWriter &w) { ImprimirInformePorPaginas(informe, w); });
+    int paginas = 0;
+    pdfEn(fichero, informe.titulo(), [&](QPdfWriter &w) { paginas = ImprimirInformePorPaginas(informe, w); });
+    return paginas;
 }
 
 QString TextoHtmlInforme(const PaginasInforme &paginas, const QString &plantilla)

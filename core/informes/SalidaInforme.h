@@ -19,10 +19,10 @@ void ImprimirPaginas(const PaginasInforme &paginas, QPagedPaintDevice &dispositi
 void GuardarPdf(const PaginasInforme &paginas, const QString &fichero);
 // Lo mismo componiendo el informe de página en página: cada página se pinta
 // y se suelta, sin tener el informe entero en memoria (`total`: las páginas,
-// si ya se contaron).
-void ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispositivo, int desde = 0, int hasta = -1,
-                               int total = -1);
-void GuardarPdf(const Informe &informe, const QString &fichero);
+// si ya se contaron). Devuelven el total de páginas.
+int ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispositivo, int desde = 0, int hasta = -1,
+                              int total = -1);
+int GuardarPdf(const Informe &informe, const QString &fichero);
 
 // Textos de las exportaciones.
 // HTML: la plantilla con el título y el cuerpo en sus dos marcas; todo valor
