@@ -334,15 +334,20 @@ void ModeloBrw::leerTodo()
 
 std::optional<int> ModeloBrw::situar(const QString &condicion, const QVariantList &valores, bool atras)
 {
-    std::vector<Fila> hallada = leerFilas(nullptr, atras, 1, condicion, valores);
+    std::vector<Fila> hallada, filas, despues;
+    m_db.readTogether([&] {
+        hallada = leerFilas(nullptr, atras, 1, condicion, valores);
+        if (hallada.empty())
+            return;
+        const QVariantList &clave = hallada.front().clave;
+        filas = leerFilas(&clave, true, kMargen);
+        despues = leerFilas(&clave, false, kPagina - 1);
+    });
     if (hallada.empty())
         return std::nullopt;
-    const QVariantList clave = hallada.front().clave;
-    std::vector<Fila> filas = leerFilas(&clave, true, kMargen);
     std::reverse(filas.begin(), filas.end());
     const int fila = static_cast<int>(filas.size());
     filas.push_back(std::move(hallada.front()));
-    std::vector<Fila> despues = leerFilas(&clave, false, kPagina - 1);
     const bool mas = static_cast<int>(despues.size()) == kPagina - 1;
     std::move(despues.begin(), despues.end(), std::back_inserter(filas));
     ponerVentana(std::move(filas), fila == kMargen, mas);

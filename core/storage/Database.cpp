@@ -264,6 +264,26 @@ int Database::readRows(const QString &jetSql, const QVariantList &params,
     return n;
 }
 
+void Database::readTogether(const std::function<void()> &lecturas) const
+{
+    Connection &c = conn();
+    if (c.transDepth > 0 || !sqlite3_get_autocommit(c.db)) {
+        lecturas();
+        return;
+    }
+    c.exec(QStringLiteral("BEGIN"));
+    try {
+        lecturas();
+    } catch (...) {
+        try {
+            c.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+    c.exec(QStringLiteral("COMMIT"));
+}
+
 int RowReader::columnCount() const { return sqlite3_column_count(m_st); }
 bool RowReader::isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
 

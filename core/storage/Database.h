@@ -94,6 +94,10 @@ public:
     // la sentencia queda reiniciada. Devuelve cuántas filas leyó.
     int readRows(const QString &jetSql, const QVariantList &params,
                  const std::function<void(const RowReader &)> &fila) const;
+    // Hace las lecturas de `lecturas` con una sola apertura de lectura del
+    // fichero (dentro de una transacción en curso, sin más): varias consultas
+    // seguidas no piden y sueltan el bloqueo cada una. Al volver no queda nada abierto.
+    void readTogether(const std::function<void()> &lecturas) const;
 
     // --- Definiciones ---
     QList<TableDef> tableDefs() const;
