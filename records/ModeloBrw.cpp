@@ -233,18 +233,21 @@ std::vector<ModeloBrw::Fila> ModeloBrw::leerFilas(const QVariantList *desde, boo
             filas.push_back(std::move(f));
         });
     };
-    if (!desde) {
-        consulta(QString(), parametros);
-        return filas;
-    }
-    for (const KeysetStep &paso : keysetSteps(m_orden, m_descendente, *desde, !atras)) {
-        if (n >= 0 && static_cast<int>(filas.size()) >= n)
-            break;
-        QVariantList ligados = parametros;
-        for (int b : paso.binds)
-            ligados << desde->at(b);
-        consulta(paso.condition, ligados);
-    }
+    // Con una sola apertura de lectura del fichero para todas las consultas.
+    m_db.readTogether([&] {
+        if (!desde) {
+            consulta(QString(), parametros);
+            return;
+        }
+        for (const KeysetStep &paso : keysetSteps(m_orden, m_descendente, *desde, !atras)) {
+            if (n >= 0 && static_cast<int>(filas.size()) >= n)
+                break;
+            QVariantList ligados = parametros;
+            for (int b : paso.binds)
+                ligados << desde->at(b);
+            consulta(paso.condition, ligados);
+        }
+    });
     return filas;
 }
 

@@ -46,8 +46,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Filas que se leen de una vez y margen que se deja antes de una fila buscada.
-    static constexpr int kPagina = 40;
-    static constexpr int kMargen = 13;
+    static constexpr int kPagina = 30; // las 27 que se ven y tres más
+    static constexpr int kMargen = 10;
 
     // Lee las primeras filas de la consulta de la definición en `db`. Lanza ErrorVelmora.
     void abrir(const Database &db, const DefinicionBrw &def);
