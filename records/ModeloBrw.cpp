@@ -390,6 +390,9 @@ QVariant ModeloBrw::data(const QModelIndex &indice, int rol) const
 
 QVariant ModeloBrw::headerData(int seccion, Qt::Orientation o, int rol) const
 {
+    // El selector de filas, sin números: los de la ventana leída no son los de la lista.
+    if (o == Qt::Vertical && rol == Qt::DisplayRole)
+        return QString();
     if (o != Qt::Horizontal || rol != Qt::DisplayRole || seccion < 0 || seccion >= m_def.columnas.size())
         return QAbstractTableModel::headerData(seccion, o, rol);
     return m_def.columnas.at(seccion).cabecera;
