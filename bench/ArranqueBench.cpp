@@ -1,5 +1,8 @@
-// El arranque hasta la ventana principal lista, con 10.000 contribuyentes en
-// la base general, frente a abrir sin más las tres bases de datos.
+// El arranque hasta la ventana principal lista, con 100.000 contribuyentes en
+// la base general, frente a abrir sin más las bases de datos que abre (la
+// general, la del ejercicio, la legal y la de trabajo con su vínculo). En
+// cada vuelta se olvidan las claves derivadas: se mide un arranque del
+// programa, que deriva la clave de cada fichero una vez.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,16 +16,18 @@
 #include "core/OperacionesArranque.h"
 #include "core/OperacionesBD.h"
 #include "core/RutinasGenerales.h"
+#include "core/storage/Connection.h" // forgetDerivedKeys
 #include "core/ui/Principal.h"
 
 namespace {
 
-constexpr int kContribuyentes = 10000;
+constexpr int kContribuyentes = 100000;
 
 // Una instalación con su carpeta de datos ya creada y 10.000 contribuyentes.
 struct Instalacion {
     QTemporaryDir dir;
     QString datos;
+    QString trabajo; // la base de trabajo, tras el primer arranque
 
     Instalacion()
     {
@@ -66,33 +71,41 @@ void BM_ArranqueHastaVentanaPrincipal(benchmark::State &state)
     GuionInstalado guion;
     InstalarOperacionesBD();
     for (auto _ : state) {
+        storage_detail::forgetDerivedKeys();
         Estado() = EstadoAplicacion{};
         {
             Principal p(QStringList{}, QDate(2026, 3, 5));
             p.show();
             while (!p.activada())
                 QCoreApplication::processEvents();
-            benchmark::DoNotOptimize(TbContribuyentes().recordCount());
+            benchmark::DoNotOptimize(TbContribuyentes().eof());
         }
         CerrarBDs();
+        instalacion().trabajo = BDTemporal().name();
         BDTemporal().close();
     }
 }
 BENCHMARK(BM_ArranqueHastaVentanaPrincipal)->Unit(benchmark::kMillisecond);
 
-void BM_AbrirLasTresBases(benchmark::State &state)
+void BM_AbrirLasBases(benchmark::State &state)
 {
     Instalacion &i = instalacion();
+    if (i.trabajo.isEmpty()) {
+        state.SkipWithError("falta la base de trabajo: corra antes el arranque");
+        return;
+    }
     const QString clave = ContrasenaBasesDatos();
     for (auto _ : state) {
+        storage_detail::forgetDerivedKeys();
         Database gen = Database::open(i.datos + QStringLiteral("GEN26.MDB"), OpenOptions{clave});
         Database kel = Database::open(i.datos + QStringLiteral("KEL26.MDB"), OpenOptions{clave});
         Database legal = Database::open(QStringLiteral(VELMORA_PROGRAM_DIR "/2026/_LEGAL26.MDB"),
                                         OpenOptions{QString(), true});
-        benchmark::DoNotOptimize(gen.isOpen() && kel.isOpen() && legal.isOpen());
+        Database trabajo = Database::open(i.trabajo, OpenOptions{QString(), false, clave});
+        benchmark::DoNotOptimize(gen.isOpen() && kel.isOpen() && legal.isOpen() && trabajo.isOpen());
     }
 }
-BENCHMARK(BM_AbrirLasTresBases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbrirLasBases)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

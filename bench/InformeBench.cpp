@@ -4,18 +4,22 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "core/base/FormatoEs.h"
 #include "core/informes/Informe.h"
 #include "core/informes/SalidaInforme.h"
 
-// Un listado de 5.000 filas con la forma de la tabla de trabajo Listados, en
-// PDF: por el motor de informes y pintando los mismos textos a mano.
+// Un listado de 50.000 filas con la forma de la tabla de trabajo Listados, en
+// PDF: por el motor de informes (de página en página, como imprime el
+// programa) y pintando los mismos textos a mano. Con "--memoria=motor" o
+// "--memoria=qpainter" hace una sola copia y termina, para medir su memoria
+// con GNU time -v.
 
 namespace
 {
 
-constexpr int kFilas = 5000;
+constexpr int kFilas = 50000;
 
 const char *kDiseno = R"({"informe": "Bench", "titulo": "Resultado de Sociedades", "secciones": [
   {"nombre": "Pagina", "tipo": "cabeceraPagina", "alto": 900, "controles": [
@@ -41,25 +45,17 @@ const OrigenMemoria &origen()
     return o;
 }
 
-void BM_InformeMotorPdf(benchmark::State &state)
+int pdfMotor(const QString &fichero)
 {
-    QTemporaryDir dir;
     Informe informe(DisenoInforme::desdeTexto(kDiseno, "Bench.json", "."));
     informe.ponerOrigen(&origen());
-    int paginas = 0;
-    for (auto _ : state) {
-        const PaginasInforme p = informe.componer();
-        GuardarPdf(p, dir.filePath("motor.pdf"));
-        paginas = p.paginas();
-    }
-    state.counters["paginas"] = paginas;
+    return GuardarPdf(informe, fichero);
 }
-BENCHMARK(BM_InformeMotorPdf)->Unit(benchmark::kMillisecond);
+
 
 // Los mismos textos, en los mismos sitios, con QPainter a pelo.
-void BM_InformeQPainterPdf(benchmark::State &state)
+int pdfQPainter(const QString &fichero)
 {
-    QTemporaryDir dir;
     const OrigenMemoria &o = origen();
     const int margen = 300, arriba = 300, cabecera = 900, detalle = 255, pie = 400;
     const int limite = 16840 - 300 - pie;
@@ -67,8 +63,8 @@ void BM_InformeQPainterPdf(benchmark::State &state)
     const int paginas = (kFilas + porPagina - 1) / porPagina;
     const int xs[] = {285, 1260, 2205, 7785, 10050}, anchos[] = {900, 900, 3120, 975, 990};
     int hechas = 0;
-    for (auto _ : state) {
-        QPdfWriter w(dir.filePath("qpainter.pdf"));
+    {
+        QPdfWriter w(fichero);
         w.setResolution(1440);
         w.setPageSize(QPageSize(QPageSize::A4));
         w.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -99,8 +95,21 @@ void BM_InformeQPainterPdf(benchmark::State &state)
                        QStringLiteral("%1/%2").arg(pag + 1).arg(paginas));
         }
     }
-    state.counters["paginas"] = hechas;
+    return hechas;
 }
+
+void medirPdf(benchmark::State &state, int (*pdf)(const QString &))
+{
+    QTemporaryDir dir;
+    int paginas = 0;
+    for (auto _ : state)
+        paginas = pdf(dir.filePath("listado.pdf"));
+    state.counters["paginas"] = paginas;
+}
+
+void BM_InformeMotorPdf(benchmark::State &state) { medirPdf(state, pdfMotor); }
+BENCHMARK(BM_InformeMotorPdf)->Unit(benchmark::kMillisecond);
+void BM_InformeQPainterPdf(benchmark::State &state) { medirPdf(state, pdfQPainter); }
 BENCHMARK(BM_InformeQPainterPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -109,6 +118,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--memoria=")) {
+            QTemporaryDir dir;
+            const int paginas = a == "--memoria=motor" ? pdfMotor(dir.filePath("motor.pdf"))
+                                                       : pdfQPainter(dir.filePath("qpainter.pdf"));
+            std::printf("%d páginas\n", paginas);
+            return 0;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

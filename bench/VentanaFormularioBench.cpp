@@ -1,6 +1,8 @@
 // Coste de teclear una cifra en la ventana del impreso grande (el editor
 // guarda el texto, los dos recorridos de recálculo redibujan sobre la imagen
-// de la hoja y la hoja se repinta) frente a los dos recorridos del motor solos.
+// de la hoja los campos que cambian y la hoja repinta lo que cambió, como al
+// atender la ventana sus repintados pendientes) frente a los dos recorridos
+// del motor solos.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -58,13 +60,13 @@ void BM_TecleoEnLaVentana(benchmark::State &state)
     QLineEdit *ed = w.editorEnUso();
     ed->setText(QStringLiteral("1234,5"));
     ed->setCursorPosition(static_cast<int>(ed->text().size()));
-    QWidget *hoja = w.findChild<QWidget *>(QStringLiteral("PcFondo"));
+    QApplication::processEvents();
     QKeyEvent cifra(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
     QKeyEvent borrar(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     int i = 0;
     for (auto _ : state) {
         QApplication::sendEvent(ed, (i++ & 1) ? &borrar : &cifra);
-        hoja->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         benchmark::DoNotOptimize(w.impreso()->hojas()[32][245].ValorNume);
     }
     if (w.huecoActual() != kHuecoTecleo)

@@ -127,33 +127,31 @@ bool FuenteImpresoBD::existePosicion(const QString &modelo, const QString &tipo,
 
 std::vector<FilaPosicion> FuenteImpresoBD::posiciones(const QString &modelo, const QString &tipo)
 {
-    Recordset rs = BDLegal().openRecordset(
+    // Las filas se leen directamente a las del motor del impreso.
+    std::vector<FilaPosicion> filas;
+    BDLegal().readRows(
         QStringLiteral(
             "SELECT Hoja, TabCampo, IndexCampo, TipoCampo, NumCar, Accesible, PCurrX, PCurrY, PAncho, PAlto, "
             "IFila, IColumna, Calculo, Ayuda FROM [Posiciones] WHERE Modelo = ? AND Tipo = ?"),
-        RecordsetType::Snapshot, {modelo, tipo}, true);
-    std::vector<FilaPosicion> filas;
-    filas.reserve(static_cast<size_t>(rs.recordCount()));
-    for (; !rs.eof(); rs.moveNext()) {
-        FilaPosicion f;
-        f.Modelo = modelo;
-        f.Tipo = tipo;
-        f.Hoja = rs.value(0).toInt();
-        f.TabCampo = rs.value(1).toInt();
-        f.IndexCampo = rs.value(2).toInt();
-        f.TipoCampo = rs.value(3).toString();
-        f.NumCar = rs.value(4).toInt();
-        f.Accesible = rs.value(5).toBool();
-        f.PCurrX = rs.value(6).toInt();
-        f.PCurrY = rs.value(7).toInt();
-        f.PAncho = rs.value(8).toInt();
-        f.PAlto = rs.value(9).toInt();
-        f.IFila = rs.value(10).toInt();
-        f.IColumna = rs.value(11).toInt();
-        f.Calculo = rs.value(12).toString();
-        f.Ayuda = rs.value(13).toString();
-        filas.push_back(std::move(f));
-    }
+        {modelo, tipo}, [&](const RowReader &r) {
+            FilaPosicion &f = filas.emplace_back();
+            f.Modelo = modelo;
+            f.Tipo = tipo;
+            f.Hoja = r.toInt(0);
+            f.TabCampo = r.toInt(1);
+            f.IndexCampo = r.toInt(2);
+            f.TipoCampo = r.text(3);
+            f.NumCar = r.toInt(4);
+            f.Accesible = r.toBool(5);
+            f.PCurrX = r.toInt(6);
+            f.PCurrY = r.toInt(7);
+            f.PAncho = r.toInt(8);
+            f.PAlto = r.toInt(9);
+            f.IFila = r.toInt(10);
+            f.IColumna = r.toInt(11);
+            f.Calculo = r.text(12);
+            f.Ayuda = r.text(13);
+        });
     // El orden de hoja y hueco se pone aquí: con dos índices que empiezan por
     // Modelo y Tipo, el motor ordenaría las filas comparando textos.
     const auto antes = [](const FilaPosicion &a, const FilaPosicion &b) {
@@ -167,26 +165,22 @@ std::vector<FilaPosicion> FuenteImpresoBD::posiciones(const QString &modelo, con
 std::vector<FilaLiquidacion> FuenteImpresoBD::liquidaciones(const QString &codigo, const QString &modelo,
                                                             const QString &tipo)
 {
-    Recordset rs = BDEjercicio().openRecordset(
+    std::vector<FilaLiquidacion> filas;
+    BDEjercicio().readRows(
         QStringLiteral("SELECT Hoja, IndexCampo, TipoCampo, ValorNume, ValorAlfa FROM [Liquidaciones] "
                        "WHERE Codigo = ? AND Modelo = ? AND Tipo = ?"),
-        RecordsetType::Snapshot, {codigo, modelo, tipo}, true);
-    std::vector<FilaLiquidacion> filas;
-    filas.reserve(static_cast<size_t>(rs.recordCount()));
-    for (; !rs.eof(); rs.moveNext()) {
-        FilaLiquidacion f;
-        f.Codigo = codigo;
-        f.Modelo = modelo;
-        f.Tipo = tipo;
-        f.Hoja = rs.value(0).toInt();
-        f.IndexCampo = rs.value(1).toInt();
-        f.TipoCampo = rs.value(2).toString();
-        f.ValorNume = rs.value(3).toDouble();
-        const QVariant alfa = rs.value(4);
-        if (alfa.isValid())
-            f.ValorAlfa = alfa.toString();
-        filas.push_back(std::move(f));
-    }
+        {codigo, modelo, tipo}, [&](const RowReader &r) {
+            FilaLiquidacion &f = filas.emplace_back();
+            f.Codigo = codigo;
+            f.Modelo = modelo;
+            f.Tipo = tipo;
+            f.Hoja = r.toInt(0);
+            f.IndexCampo = r.toInt(1);
+            f.TipoCampo = r.text(2);
+            f.ValorNume = r.toDouble(3);
+            if (!r.isNull(4))
+                f.ValorAlfa = r.text(4);
+        });
     return filas;
 }
 

@@ -320,6 +320,28 @@ void Impreso::ICmpActualizar(QPainter *destino, CampoImpreso &campo, const QStri
     destino->setPen(kTintaAzul);
 }
 
+void Impreso::ICmpActualizar(DibujoHoja &dibujo, int hueco, CampoImpreso &campo, const QString &texto)
+{
+    IAsignarValor(campo, texto);
+    IRedibujarCampo(dibujo, hueco, campo);
+    dibujo.pintor->setPen(kTintaAzul);
+}
+
+void Impreso::CambioDelEditor(int hoja, int hueco, const QString &texto, DibujoHoja &dibujo)
+{
+    if (hoja < 1 || hoja > numHojas() || hueco < 0 || hueco > kUltimoHuecoRecorrido)
+        return;
+    CampoImpreso &c = m_hojas[hoja][static_cast<size_t>(hueco)];
+    ICmpActualizar(dibujo, hueco, c, texto);
+    bool dibujar = true;
+    IRecalcularModelo(hoja, hueco, dibujar, dibujo);
+    dibujar = false;
+    IRecalcularModelo(1, 0, dibujar, dibujo);
+    const QString copia = IFormulaCopia(c);
+    if (!copia.isEmpty() && !copia.contains(QLatin1Char('+')))
+        IPropagarCopias(copia, texto);
+}
+
 void Impreso::CambioDelEditor(int hoja, int hueco, const QString &texto, QPainter *destino, int x, int y)
 {
     if (hoja < 1 || hoja > numHojas() || hueco < 0 || hueco > kUltimoHuecoRecorrido)

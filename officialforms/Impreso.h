@@ -13,6 +13,7 @@
 #include "officialforms/FormulaCompilada.h"
 #include "officialforms/FuenteImpreso.h"
 #include "officialforms/HojasImpreso.h"
+#include "officialforms/PintarHoja.h"
 
 // El impreso oficial abierto: un modelo de un contribuyente en memoria (el
 // modelo de hojas), con sus fórmulas compiladas, su escala y el recálculo. La
@@ -72,6 +73,7 @@ public:
     // fórmula se informan una sola vez por campo mientras el impreso está abierto.
     void IRecalcularModelo(int hojaInicio, int huecoInicio, bool &dibujar, QPainter *destino = nullptr, int x = 0,
                            int y = 0);
+    void IRecalcularModelo(int hojaInicio, int huecoInicio, bool &dibujar, DibujoHoja &dibujo);
     // Un cambio del texto del editor sobre el campo (hoja, hueco): lo guarda y
     // lo repinta, dos recorridos (desde el campo dibujando, luego desde la hoja
     // 1 sin dibujar) y, si el campo es una copia, la lleva a sus copias.
@@ -79,6 +81,10 @@ public:
                          int y = 0);
     // Guarda el texto en el campo (IAsignarValor) y, con destino, lo repinta.
     void ICmpActualizar(QPainter *destino, CampoImpreso &campo, const QString &texto, int x, int y);
+    // Lo mismo sobre la hoja en pantalla: sólo se redibujan los campos cuyo
+    // texto o tinta cambian, y sus rectángulos quedan en `dibujo.sucios`.
+    void CambioDelEditor(int hoja, int hueco, const QString &texto, DibujoHoja &dibujo);
+    void ICmpActualizar(DibujoHoja &dibujo, int hueco, CampoImpreso &campo, const QString &texto);
 
     // Guarda un valor según el tipo del campo; false (sin tocar el campo) si un
     // campo numérico recibe un texto que no es un número.
@@ -141,6 +147,9 @@ private:
 
     // Evaluación
     void evaluarCampo(int hoja, int hueco, int hojaInicio, int huecoInicio);
+    // El recorrido de IRecalcularModelo; `dibujarCampo` (hueco, campo) dibuja los de la hoja de arranque.
+    void recalcular(int hojaInicio, int huecoInicio, bool &dibujar,
+                    const std::function<void(int, CampoImpreso &)> &dibujarCampo);
     void evaluar(CampoImpreso &c, HojaImpreso &hoja, int hueco, const FormulaCompilada &f, bool esInicio);
     void asignar(CampoImpreso &c, const QString &valor);
     void asignar(CampoImpreso &c, double valor);

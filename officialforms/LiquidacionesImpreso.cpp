@@ -1,6 +1,7 @@
 #include "officialforms/LiquidacionesImpreso.h"
 
 #include "core/storage/Database.h"
+#include "core/storage/StorageError.h"
 
 namespace
 {
@@ -15,17 +16,32 @@ void Borrar(Database &db, const QString &codigo, const QString &modelo, const QS
         *borradas = n;
 }
 
-void Anadir(Recordset &rs, const FilaLiquidacion &f, double valorNume)
+// Las columnas de la tabla, buscadas por su nombre una vez en cada grabación.
+struct Columnas {
+    enum { Codigo, Modelo, Tipo, Hoja, IndexCampo, TipoCampo, ValorNume, ValorAlfa, N };
+    int pos[N];
+
+    explicit Columnas(const Recordset &rs)
+    {
+        static const char *const nombres[N] = {"Codigo",     "Modelo",    "Tipo",      "Hoja",
+                                               "IndexCampo", "TipoCampo", "ValorNume", "ValorAlfa"};
+        for (int i = 0; i < N; ++i)
+            if ((pos[i] = rs.fieldIndex(QLatin1String(nombres[i]))) < 0)
+                throwJetError(JetError::ItemNotFound, QLatin1String(nombres[i]));
+    }
+};
+
+void Anadir(Recordset &rs, const Columnas &c, const FilaLiquidacion &f, double valorNume)
 {
     rs.addNew();
-    rs.setValue(QStringLiteral("Codigo"), f.Codigo);
-    rs.setValue(QStringLiteral("Modelo"), f.Modelo);
-    rs.setValue(QStringLiteral("Tipo"), f.Tipo);
-    rs.setValue(QStringLiteral("Hoja"), f.Hoja);
-    rs.setValue(QStringLiteral("IndexCampo"), f.IndexCampo);
-    rs.setValue(QStringLiteral("TipoCampo"), f.TipoCampo);
-    rs.setValue(QStringLiteral("ValorNume"), valorNume);
-    rs.setValue(QStringLiteral("ValorAlfa"), f.ValorAlfa.value_or(QString()));
+    rs.setValue(c.pos[Columnas::Codigo], f.Codigo);
+    rs.setValue(c.pos[Columnas::Modelo], f.Modelo);
+    rs.setValue(c.pos[Columnas::Tipo], f.Tipo);
+    rs.setValue(c.pos[Columnas::Hoja], f.Hoja);
+    rs.setValue(c.pos[Columnas::IndexCampo], f.IndexCampo);
+    rs.setValue(c.pos[Columnas::TipoCampo], f.TipoCampo);
+    rs.setValue(c.pos[Columnas::ValorNume], valorNume);
+    rs.setValue(c.pos[Columnas::ValorAlfa], f.ValorAlfa.value_or(QString()));
     rs.update();
 }
 
@@ -54,8 +70,9 @@ void GrabarLiquidaciones(Database &db, const QString &codigo, const QString &mod
         Borrar(db, codigo, modelo, tipo, nullptr);
         Recordset rs = db.openRecordset(kTabla, RecordsetType::Table);
         rs.setIndex(QStringLiteral("Principal"));
+        const Columnas c(rs);
         for (const FilaLiquidacion &f : filas)
-            Anadir(rs, f, f.ValorNume);
+            Anadir(rs, c, f, f.ValorNume);
     });
 }
 
@@ -96,10 +113,11 @@ void TraerEjercicioAnterior(Database &db, const QString &codigo, const std::vect
         Borrar(db, QStringLiteral("E") + codigo, QStringLiteral("200E"), QStringLiteral("A"), nullptr);
         Recordset rs = db.openRecordset(kTabla, RecordsetType::Table);
         rs.setIndex(QStringLiteral("Principal"));
+        const Columnas c(rs);
         for (const FilaLiquidacion &f : filas) {
             const bool siguiente =
                 f.Hoja == 1 && (f.IndexCampo == 5 || f.IndexCampo == 8 || f.IndexCampo == 9) && f.ValorNume > 0;
-            Anadir(rs, f, siguiente ? f.ValorNume + 1 : f.ValorNume);
+            Anadir(rs, c, f, siguiente ? f.ValorNume + 1 : f.ValorNume);
         }
     });
 }

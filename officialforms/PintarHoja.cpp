@@ -31,10 +31,13 @@ double unidadesPorTwip(const DestinoImpreso &d)
 
 QFont FuenteHoja()
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.0);
-    return f;
+    static const QFont fuente = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.0);
+        return f;
+    }();
+    return fuente;
 }
 
 QString IFormatoValor(CampoImpreso &campo)
@@ -75,18 +78,22 @@ QString IFormatoValor(CampoImpreso &campo)
     return t.trimmed();
 }
 
-void IColorValor(QPainter &pintor, const CampoImpreso &campo)
+namespace {
+
+const QColor &tintaDe(const CampoImpreso &campo)
 {
     const bool importe = campo.TipoCampo == QLatin1Char('N') || campo.TipoCampo == QLatin1Char('P');
-    pintor.setPen(importe && campo.ValorNume < 0 ? kTintaRoja : kTintaAzul);
+    return importe && campo.ValorNume < 0 ? kTintaRoja : kTintaAzul;
 }
 
-void IPintarCampo(const DestinoImpreso &destino, CampoImpreso &campo, int x, int y, int /*escala*/)
+// Dibuja `texto` (el del campo) en su sitio; el rectángulo que ocupa, en
+// unidades del dispositivo (vacío si no dibuja nada).
+QRectF pintarTexto(const DestinoImpreso &destino, const CampoImpreso &campo, const QString &texto, int x, int y,
+                   const QFontMetricsF &fm)
 {
     QPainter &p = *destino.pintor;
-    const QString texto = IFormatoValor(campo);
     if (texto.isEmpty())
-        return;
+        return {};
     const int arriba = y + campo.PCurrY;
     bool derecha;
     switch (campo.TipoCampo.unicode()) {
@@ -97,30 +104,47 @@ void IPintarCampo(const DestinoImpreso &destino, CampoImpreso &campo, int x, int
         derecha = false;
         break;
     default:
-        return;
+        return {};
     }
     const int bordeTwips = derecha ? x + campo.PCurrX + campo.PAncho : x + campo.PCurrX;
-    const QFontMetricsF fm(p.font(), p.device());
+    const double ancho = fm.horizontalAdvance(texto);
     if (destino.impresora) {
         const double f = unidadesPorTwip(destino);
         double izquierda = bordeTwips * f;
         if (derecha)
-            izquierda -= fm.horizontalAdvance(texto);
+            izquierda -= ancho;
         p.drawText(QPointF(izquierda, arriba * f + fm.ascent()), texto);
-    } else {
-        // Como TextOut: píxeles enteros, la caja del texto pegada por arriba.
-        const int px = bordeTwips / 15;
-        const int py = arriba / 15;
-        const double izquierda = derecha ? px - fm.horizontalAdvance(texto) : px;
-        p.drawText(QPointF(izquierda, py + fm.ascent()), texto);
+        return QRectF(izquierda, arriba * f, ancho, fm.height());
     }
+    // Como TextOut: píxeles enteros, la caja del texto pegada por arriba.
+    const int px = bordeTwips / 15;
+    const int py = arriba / 15;
+    const double izquierda = derecha ? px - ancho : px;
+    p.drawText(QPointF(izquierda, py + fm.ascent()), texto);
+    return QRectF(izquierda, py, ancho, fm.height());
+}
+
+QRect cajaCampo(const CampoImpreso &campo, int x, int y)
+{
+    const QPoint a((x + campo.PCurrX) / 15, (y + campo.PCurrY - 15) / 15);
+    const QPoint b((x + campo.PCurrX + campo.PAncho + 15) / 15, (y + campo.PCurrY + campo.PAlto) / 15);
+    return QRect(a, b);
+}
+
+} // namespace
+
+void IColorValor(QPainter &pintor, const CampoImpreso &campo) { pintor.setPen(tintaDe(campo)); }
+
+void IPintarCampo(const DestinoImpreso &destino, CampoImpreso &campo, int x, int y, int /*escala*/)
+{
+    const QString texto = IFormatoValor(campo);
+    if (!texto.isEmpty())
+        pintarTexto(destino, campo, texto, x, y, QFontMetricsF(destino.pintor->font(), destino.pintor->device()));
 }
 
 void IBorrarCampo(QPainter &pintor, const CampoImpreso &campo, int x, int y)
 {
-    const QPoint a((x + campo.PCurrX) / 15, (y + campo.PCurrY - 15) / 15);
-    const QPoint b((x + campo.PCurrX + campo.PAncho + 15) / 15, (y + campo.PCurrY + campo.PAlto) / 15);
-    pintor.fillRect(QRect(a, b), Qt::white);
+    pintor.fillRect(cajaCampo(campo, x, y), Qt::white);
 }
 
 void IPintarHoja(const DestinoImpreso &destino, HojaImpreso &hoja, int x, int y, int escala, int borrar)
@@ -139,4 +163,49 @@ void IPintarHoja(const DestinoImpreso &destino, HojaImpreso &hoja, int x, int y,
         IPintarCampo(destino, c, x, y, escala);
     }
     p.setPen(kTintaAzul);
+}
+
+const QFontMetricsF &DibujoHoja::medidas()
+{
+    if (!m_medidas)
+        m_medidas.emplace(pintor->font(), pintor->device());
+    return *m_medidas;
+}
+
+void IRedibujarCampo(DibujoHoja &d, int hueco, CampoImpreso &campo)
+{
+    if (hueco < 0)
+        return;
+    if (static_cast<size_t>(hueco) >= d.m_pintado.size())
+        d.m_pintado.resize(static_cast<size_t>(kHuecosHoja));
+    DibujoHoja::Pintado &antes = d.m_pintado[static_cast<size_t>(hueco)];
+    if (antes.hecho && antes.tipo == campo.TipoCampo && antes.nume == campo.ValorNume && antes.alfa == campo.ValorAlfa)
+        return;
+    const QChar tipo = campo.TipoCampo;
+    const QString texto = IFormatoValor(campo);
+    const QColor &tinta = tintaDe(campo);
+    if (antes.hecho && antes.texto == texto && antes.tinta == tinta.rgb()) {
+        antes.tipo = tipo;
+        antes.nume = campo.ValorNume;
+        antes.alfa = campo.ValorAlfa;
+        return;
+    }
+    QRect sucio = cajaCampo(campo, d.x, d.y);
+    d.pintor->fillRect(sucio, Qt::white);
+    d.pintor->setPen(tinta);
+    sucio |= pintarTexto({d.pintor, false}, campo, texto, d.x, d.y, d.medidas()).toAlignedRect();
+    antes = {tipo, campo.ValorNume, campo.ValorAlfa, texto, tinta.rgb(), true};
+    d.sucios << sucio;
+}
+
+void IPintarHoja(DibujoHoja &d, HojaImpreso &hoja)
+{
+    d.m_pintado.assign(static_cast<size_t>(kHuecosHoja), {});
+    for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
+        CampoImpreso &c = hoja[static_cast<size_t>(s)];
+        if (c.vacio())
+            break;
+        IRedibujarCampo(d, s, c);
+    }
+    d.pintor->setPen(kTintaAzul);
 }

@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
+#include <QVector>
+#include <optional>
+#include <vector>
 
 #include "officialforms/HojasImpreso.h"
 
@@ -43,3 +47,38 @@ void IBorrarCampo(QPainter &pintor, const CampoImpreso &campo, int x, int y);
 // Borra (en una imagen, con borrar = -1), entinta y dibuja cada campo de la
 // hoja hasta el primer hueco vacío; deja la tinta azul.
 void IPintarHoja(const DestinoImpreso &destino, HojaImpreso &hoja, int x, int y, int escala = 0, int borrar = -1);
+
+// Lo dibujado en la imagen de la hoja en pantalla: el texto y la tinta de cada
+// hueco, para redibujar sólo los campos que cambian, y los rectángulos (en
+// píxeles de la imagen) que hay que repintar. `pintor` va sobre la imagen
+// mientras se dibuja; las medidas de la fuente se toman una vez.
+struct DibujoHoja {
+    QPainter *pintor = nullptr;
+    int x = 0, y = 0;
+    QVector<QRect> sucios;
+
+    // La imagen se ha cargado de nuevo: no hay nada dibujado.
+    void olvidar() { m_pintado.clear(); }
+
+private:
+    friend void IRedibujarCampo(DibujoHoja &d, int hueco, CampoImpreso &campo);
+    friend void IPintarHoja(DibujoHoja &d, HojaImpreso &hoja);
+    struct Pintado {
+        // El valor del que salió lo dibujado: si no cambia, el texto tampoco.
+        QChar tipo;
+        double nume = 0.0;
+        QString alfa;
+        QString texto;
+        QRgb tinta = 0;
+        bool hecho = false;
+    };
+    std::vector<Pintado> m_pintado; // por hueco
+    std::optional<QFontMetricsF> m_medidas;
+    const QFontMetricsF &medidas();
+};
+
+// Borra, entinta y dibuja el campo del hueco si su texto o su tinta no son ya
+// los dibujados, y apunta su rectángulo en `sucios`.
+void IRedibujarCampo(DibujoHoja &d, int hueco, CampoImpreso &campo);
+// Toda la hoja, como IPintarHoja en una imagen, apuntando lo dibujado.
+void IPintarHoja(DibujoHoja &d, HojaImpreso &hoja);

@@ -209,6 +209,24 @@ void Impreso::partirEnDosLineas(CampoImpreso &c, HojaImpreso &hoja, int hueco, c
 
 void Impreso::IRecalcularModelo(int hojaInicio, int huecoInicio, bool &dibujar, QPainter *destino, int x, int y)
 {
+    recalcular(hojaInicio, huecoInicio, dibujar, destino ? [&](int, CampoImpreso &c) {
+        IBorrarCampo(*destino, c, x, y);
+        IColorValor(*destino, c);
+        IPintarCampo({destino, false}, c, x, y, 0);
+    } : std::function<void(int, CampoImpreso &)>());
+    if (destino)
+        destino->setPen(kTintaAzul);
+}
+
+void Impreso::IRecalcularModelo(int hojaInicio, int huecoInicio, bool &dibujar, DibujoHoja &dibujo)
+{
+    recalcular(hojaInicio, huecoInicio, dibujar, [&](int s, CampoImpreso &c) { IRedibujarCampo(dibujo, s, c); });
+    dibujo.pintor->setPen(kTintaAzul);
+}
+
+void Impreso::recalcular(int hojaInicio, int huecoInicio, bool &dibujar,
+                         const std::function<void(int, CampoImpreso &)> &dibujarCampo)
+{
     const int n = numHojas();
     for (int h = std::max(1, hojaInicio); h <= n; ++h) {
         HojaImpreso &hoja = m_hojas[h];
@@ -220,17 +238,12 @@ void Impreso::IRecalcularModelo(int hojaInicio, int huecoInicio, bool &dibujar, 
                 continue;
             CampoImpreso &c = hoja[static_cast<size_t>(s)];
             evaluarCampo(h, s, hojaInicio, huecoInicio);
-            if (dibujar && destino) {
-                IBorrarCampo(*destino, c, x, y);
-                IColorValor(*destino, c);
-                IPintarCampo({destino, false}, c, x, y, 0);
-            }
+            if (dibujar && dibujarCampo)
+                dibujarCampo(s, c);
         }
         if (enInicio)
             dibujar = false;
     }
-    if (destino)
-        destino->setPen(kTintaAzul);
 }
 
 void Impreso::evaluarCampo(int h, int s, int hojaInicio, int huecoInicio)

@@ -4,8 +4,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/ErrorVelmora.h"
 #include "core/base/FormatoEs.h"
 #include "core/storage/Collation.h"
+#include "core/storage/Keyset.h"
 
 namespace
 {
@@ -47,31 +49,6 @@ QString SqlContribuyentes(const QString &tipo)
 bool EsTexto(int tipo)
 {
     return tipo == JetType::Text || tipo == JetType::Memo || tipo == 0;
-}
-
-// Compara el valor de la fila con el buscado (fechas como fechas, números
-// como números, textos como los compara Jet): negativo, cero o positivo;
-// ninguno si el de la fila es Null.
-std::optional<int> Comparar(const QVariant &v, const QVariant &buscado)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    auto signo = [](auto a, auto b) { return a < b ? -1 : (a == b ? 0 : 1); };
-    auto fecha = [](const QVariant &x) {
-        return x.typeId() == QMetaType::QDateTime ? x.toDateTime().date() : x.toDate();
-    };
-    switch (buscado.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return signo(fecha(v), fecha(buscado));
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return signo(v.toDouble(), buscado.toDouble());
-    default:
-        return compareNoCaseEs(v.toString(), buscado.toString());
-    }
 }
 
 QString TextoCelda(const QVariant &v)
@@ -138,59 +115,246 @@ void ModeloBrw::abrir(const Database &db, const DefinicionBrw &def)
     m_db = db;
     m_def = def;
     m_origen = def.sql;
-    // Cada tipo empieza ordenado por el campo de su primera columna.
-    m_columnaOrden = 0;
     leer();
+}
+
+namespace
+{
+
+// Parte un texto por las comas que no van entre paréntesis ni comillas.
+QStringList PartirPorComas(const QString &t)
+{
+    QStringList partes;
+    int nivel = 0, desde = 0;
+    QChar comilla;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('(')) {
+            ++nivel;
+        } else if (c == QLatin1Char(')')) {
+            --nivel;
+        } else if (c == QLatin1Char(',') && nivel == 0) {
+            partes << t.mid(desde, i - desde).trimmed();
+            desde = i + 1;
+        }
+    }
+    partes << t.mid(desde).trimmed();
+    return partes;
+}
+
+} // namespace
+
+void ModeloBrw::preparar()
+{
+    QString sql = m_origen.trimmed();
+    if (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    const int corte = sql.lastIndexOf(QLatin1String("order by"), -1, Qt::CaseInsensitive);
+    const QString orden = corte < 0 ? QString() : sql.mid(corte + 8);
+    if (corte >= 0)
+        sql.truncate(corte);
+    static const QRegularExpression partes(
+        QStringLiteral("^\\s*select\\s+(.*?)\\s+(from\\s+.*?)(?:\\s+where\\s+(.*?))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = partes.match(sql);
+    if (!m.hasMatch())
+        throw ErrorVelmora(3075, QStringLiteral("Consulta de la lista no válida: ") + m_origen);
+    m_lista = m.captured(1);
+    m_desde = m.captured(2);
+    m_donde = m.captured(3);
+    static const QRegularExpression alias(QStringLiteral("^(.*)\\s+as\\s+\\w+$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    m_expresiones.clear();
+    for (const QString &campo : PartirPorComas(m_lista)) {
+        const auto a = alias.match(campo);
+        m_expresiones << (a.hasMatch() ? a.captured(1).trimmed() : campo);
+    }
+    m_orden.clear();
+    m_descendente.clear();
+    static const QRegularExpression sentido(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+    if (!orden.trimmed().isEmpty())
+        for (QString e : PartirPorComas(orden)) {
+            const auto s = sentido.match(e);
+            m_descendente << (s.hasMatch() && s.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
+            if (s.hasMatch())
+                e.truncate(s.capturedStart());
+            m_orden << e.trimmed();
+        }
+    m_orden << QStringLiteral("_rowid_");
+    m_descendente << false;
+}
+
+std::vector<ModeloBrw::Fila> ModeloBrw::leerFilas(const QVariantList *desde, bool atras, int n,
+                                                  const QString &condicion, const QVariantList &valores)
+{
+    const int k = static_cast<int>(m_orden.size()) - 1;
+    QStringList lista{QStringLiteral("_rowid_ AS velmora_id")};
+    for (int i = 0; i < k; ++i)
+        lista << m_orden.at(i) + QStringLiteral(" AS velmora_k") + QString::number(i);
+    QStringList orden;
+    for (int i = 0; i <= k; ++i)
+        orden << m_orden.at(i) + (m_descendente.at(i) != atras ? QStringLiteral(" DESC") : QString());
+    QStringList base;
+    if (!m_donde.isEmpty())
+        base << QLatin1Char('(') + m_donde + QLatin1Char(')');
+    if (!condicion.isEmpty())
+        base << QLatin1Char('(') + condicion + QLatin1Char(')');
+    const QVariantList parametros = m_def.parametros + valores;
+
+    std::vector<Fila> filas;
+    auto consulta = [&](const QString &paso, const QVariantList &ligados) {
+        QStringList donde = base;
+        if (!paso.isEmpty())
+            donde << paso;
+        const QString sql = QStringLiteral("SELECT ") + lista.join(QLatin1Char(',')) + QLatin1Char(',') + m_lista +
+                            QLatin1Char(' ') + m_desde +
+                            (donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND "))) +
+                            QStringLiteral(" ORDER BY ") + orden.join(QLatin1Char(',')) + QStringLiteral(" LIMIT ") +
+                            QString::number(n < 0 ? -1 : n - static_cast<int>(filas.size()));
+        m_db.readRows(sql, ligados, [&](const RowReader &r) {
+            if (m_campos.isEmpty())
+                for (int i = k + 1; i < r.columnCount(); ++i) {
+                    m_campos << r.columnName(i);
+                    m_tipos << r.columnType(i);
+                }
+            Fila f;
+            f.valores.resize(r.columnCount() - k - 1);
+            for (int i = 0; i < f.valores.size(); ++i)
+                f.valores[i] = r.value(i + k + 1);
+            for (int i = 1; i <= k; ++i)
+                f.clave << r.stored(i);
+            f.clave << r.stored(0);
+            filas.push_back(std::move(f));
+        });
+    };
+    // Con una sola apertura de lectura del fichero para todas las consultas.
+    m_db.readTogether([&] {
+        if (!desde) {
+            consulta(QString(), parametros);
+            return;
+        }
+        for (const KeysetStep &paso : keysetSteps(m_orden, m_descendente, *desde, !atras)) {
+            if (n >= 0 && static_cast<int>(filas.size()) >= n)
+                break;
+            QVariantList ligados = parametros;
+            for (int b : paso.binds)
+                ligados << desde->at(b);
+            consulta(paso.condition, ligados);
+        }
+    });
+    return filas;
+}
+
+void ModeloBrw::ponerVentana(std::vector<Fila> filas, bool hayAntes, bool hayDespues)
+{
+    beginResetModel();
+    m_filas = std::move(filas);
+    m_hayAntes = hayAntes;
+    m_hayDespues = hayDespues;
+    endResetModel();
 }
 
 void ModeloBrw::leer()
 {
-    Recordset rs = m_db.openRecordset(m_origen, RecordsetType::Snapshot, m_def.parametros, true);
-    beginResetModel();
+    preparar();
     m_campos.clear();
     m_tipos.clear();
-    m_filas.clear();
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        m_campos << rs.fieldName(i);
-        m_tipos << rs.fieldType(i);
-    }
+    std::vector<Fila> filas = leerFilas(nullptr, false, kPagina);
     m_columnas.clear();
     for (const ColumnaBrw &c : m_def.columnas)
         m_columnas << campo(c.campo);
-    const int n = rs.fieldCount();
-    if (rs.recordCount() > 0) {
-        m_filas.reserve(rs.recordCount());
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QVector<QVariant> fila(n);
-            for (int i = 0; i < n; ++i)
-                fila[i] = rs.value(i);
-            m_filas.push_back(std::move(fila));
-        }
-    }
-    if (m_columnaOrden >= 0 && !ordenadaPor(m_columnaOrden, m_origen.contains(QLatin1String("DESC;"))))
-        m_columnaOrden = -1;
-    endResetModel();
+    const bool mas = static_cast<int>(filas.size()) == kPagina;
+    ponerVentana(std::move(filas), false, mas);
 }
 
-bool ModeloBrw::ordenadaPor(int columna, bool descendente) const
+bool ModeloBrw::canFetchMore(const QModelIndex &padre) const
 {
-    const int c = columna < m_columnas.size() ? m_columnas.at(columna) : -1;
-    if (c < 0)
-        return false;
-    for (int i = 1; i < m_filas.size(); ++i) {
-        const QVariant &a = m_filas.at(i - 1).at(c), &b = m_filas.at(i).at(c);
-        const bool nulaA = !a.isValid() || a.isNull(), nulaB = !b.isValid() || b.isNull();
-        if (nulaA || nulaB) {
-            // Los Null van primero en orden ascendente y al final en descendente.
-            if (descendente ? nulaA && !nulaB : nulaB && !nulaA)
-                return false;
-            continue;
-        }
-        const int cmp = *Comparar(a, b);
-        if (descendente ? cmp < 0 : cmp > 0)
-            return false;
+    return !padre.isValid() && m_hayDespues && !m_filas.empty();
+}
+
+void ModeloBrw::fetchMore(const QModelIndex &padre)
+{
+    if (!canFetchMore(padre))
+        return;
+    std::vector<Fila> mas = leerFilas(&m_filas.back().clave, false, kPagina);
+    m_hayDespues = static_cast<int>(mas.size()) == kPagina;
+    if (mas.empty())
+        return;
+    const int n = static_cast<int>(m_filas.size());
+    beginInsertRows(QModelIndex(), n, n + static_cast<int>(mas.size()) - 1);
+    std::move(mas.begin(), mas.end(), std::back_inserter(m_filas));
+    endInsertRows();
+}
+
+int ModeloBrw::anteriores()
+{
+    if (!m_hayAntes || m_filas.empty())
+        return 0;
+    std::vector<Fila> antes = leerFilas(&m_filas.front().clave, true, kPagina);
+    m_hayAntes = static_cast<int>(antes.size()) == kPagina;
+    if (antes.empty())
+        return 0;
+    std::reverse(antes.begin(), antes.end());
+    const int n = static_cast<int>(antes.size());
+    beginInsertRows(QModelIndex(), 0, n - 1);
+    m_filas.insert(m_filas.begin(), std::make_move_iterator(antes.begin()), std::make_move_iterator(antes.end()));
+    endInsertRows();
+    return n;
+}
+
+int ModeloBrw::alPrincipio()
+{
+    if (m_hayAntes) {
+        std::vector<Fila> filas = leerFilas(nullptr, false, kPagina);
+        const bool mas = static_cast<int>(filas.size()) == kPagina;
+        ponerVentana(std::move(filas), false, mas);
     }
-    return true;
+    return 0;
+}
+
+int ModeloBrw::alFinal()
+{
+    if (m_hayDespues) {
+        std::vector<Fila> filas = leerFilas(nullptr, true, kPagina);
+        std::reverse(filas.begin(), filas.end());
+        const bool antes = static_cast<int>(filas.size()) == kPagina;
+        ponerVentana(std::move(filas), antes, false);
+    }
+    return static_cast<int>(m_filas.size()) - 1;
+}
+
+void ModeloBrw::leerTodo()
+{
+    if (m_hayAntes || m_hayDespues)
+        ponerVentana(leerFilas(nullptr, false, -1), false, false);
+}
+
+std::optional<int> ModeloBrw::situar(const QString &condicion, const QVariantList &valores, bool atras)
+{
+    std::vector<Fila> hallada, filas, despues;
+    m_db.readTogether([&] {
+        hallada = leerFilas(nullptr, atras, 1, condicion, valores);
+        if (hallada.empty())
+            return;
+        const QVariantList &clave = hallada.front().clave;
+        filas = leerFilas(&clave, true, kMargen);
+        despues = leerFilas(&clave, false, kPagina - 1);
+    });
+    if (hallada.empty())
+        return std::nullopt;
+    std::reverse(filas.begin(), filas.end());
+    const int fila = static_cast<int>(filas.size());
+    filas.push_back(std::move(hallada.front()));
+    const bool mas = static_cast<int>(despues.size()) == kPagina - 1;
+    std::move(despues.begin(), despues.end(), std::back_inserter(filas));
+    ponerVentana(std::move(filas), fila == kMargen, mas);
+    return fila;
 }
 
 int ModeloBrw::campo(const QString &nombre) const
@@ -213,7 +377,7 @@ int ModeloBrw::columnCount(const QModelIndex &padre) const
 
 QVariant ModeloBrw::data(const QModelIndex &indice, int rol) const
 {
-    if (!indice.isValid() || indice.row() >= m_filas.size() || indice.column() >= m_columnas.size())
+    if (!indice.isValid() || indice.row() >= static_cast<int>(m_filas.size()) || indice.column() >= m_columnas.size())
         return {};
     if (rol == Qt::TextAlignmentRole)
         return m_def.columnas.at(indice.column()).centrada ? int(Qt::AlignCenter)
@@ -221,11 +385,14 @@ QVariant ModeloBrw::data(const QModelIndex &indice, int rol) const
     if (rol != Qt::DisplayRole)
         return {};
     const int c = m_columnas.at(indice.column());
-    return c < 0 ? QVariant() : TextoCelda(m_filas.at(indice.row()).at(c));
+    return c < 0 ? QVariant() : TextoCelda(m_filas.at(indice.row()).valores.at(c));
 }
 
 QVariant ModeloBrw::headerData(int seccion, Qt::Orientation o, int rol) const
 {
+    // El selector de filas, sin números: los de la ventana leída no son los de la lista.
+    if (o == Qt::Vertical && rol == Qt::DisplayRole)
+        return QString();
     if (o != Qt::Horizontal || rol != Qt::DisplayRole || seccion < 0 || seccion >= m_def.columnas.size())
         return QAbstractTableModel::headerData(seccion, o, rol);
     return m_def.columnas.at(seccion).cabecera;
@@ -234,9 +401,9 @@ QVariant ModeloBrw::headerData(int seccion, Qt::Orientation o, int rol) const
 QVariant ModeloBrw::valor(int fila, const QString &nombre) const
 {
     const int c = campo(nombre);
-    if (fila < 0 || fila >= m_filas.size() || c < 0)
+    if (fila < 0 || fila >= static_cast<int>(m_filas.size()) || c < 0)
         return {};
-    return m_filas.at(fila).at(c);
+    return m_filas.at(fila).valores.at(c);
 }
 
 QString ModeloBrw::clave(int fila) const
@@ -246,17 +413,32 @@ QString ModeloBrw::clave(int fila) const
     return TextoCelda(valor(fila, QStringLiteral("Contador"))).trimmed();
 }
 
-int ModeloBrw::filaDesdeCodigo(const QString &codigo) const
+namespace
 {
-    if (m_filas.isEmpty() || codigo.isEmpty())
-        return 0;
+
+// La condición "el campo llega al valor" de la búsqueda, con los textos
+// comparados como Jet: un campo suelto ya lleva su comparación (y así se busca
+// por su índice); una expresión de texto la toma.
+QString Llega(const QString &expresion, bool texto)
+{
+    static const QRegularExpression campo(QStringLiteral("^\\[?\\w+\\]?$"));
+    if (campo.match(expresion).hasMatch())
+        return expresion + QStringLiteral(" >= ?");
+    return QLatin1Char('(') + expresion + QLatin1Char(')') +
+           (texto ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName) : QString()) +
+           QStringLiteral(" >= ?");
+}
+
+} // namespace
+
+int ModeloBrw::filaDesdeCodigo(const QString &codigo)
+{
     const int c = campo(QStringLiteral("Codigo"));
-    for (int i = 0; i < m_filas.size(); ++i) {
-        const auto cmp = Comparar(m_filas.at(i).at(c), codigo);
-        if (cmp && *cmp >= 0)
-            return i;
-    }
-    return static_cast<int>(m_filas.size()) - 1;
+    if (m_filas.empty() || codigo.isEmpty() || c < 0)
+        return 0;
+    if (const auto fila = situar(Llega(m_expresiones.value(c, QStringLiteral("Codigo")), true), {codigo}, false))
+        return *fila;
+    return alFinal();
 }
 
 bool ModeloBrw::ordenar(int columna, int columnaActual)
@@ -285,7 +467,6 @@ bool ModeloBrw::ordenar(int columna, int columnaActual)
     } else {
         expresion = nombre + sentido;
     }
-    m_columnaOrden = busqueda ? columna : -1;
     const int corte = m_origen.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
     m_origen = (corte < 0 ? m_origen + QLatin1Char(' ') : m_origen.left(corte)) + QStringLiteral("order by ") +
                expresion + QLatin1Char(';');
@@ -293,9 +474,9 @@ bool ModeloBrw::ordenar(int columna, int columnaActual)
     return busqueda;
 }
 
-std::optional<int> ModeloBrw::buscar(int columna, const QString &texto) const
+std::optional<int> ModeloBrw::buscar(int columna, const QString &texto)
 {
-    if (m_filas.isEmpty() || columna < 0 || columna >= m_columnas.size() || m_columnas.at(columna) < 0)
+    if (m_filas.empty() || columna < 0 || columna >= m_columnas.size() || m_columnas.at(columna) < 0)
         return std::nullopt;
     const int c = m_columnas.at(columna);
     const int tipo = m_tipos.at(c);
@@ -307,7 +488,7 @@ std::optional<int> ModeloBrw::buscar(int columna, const QString &texto) const
         buscado = *f;
     }
     if (texto.isEmpty())
-        return 0;
+        return alPrincipio();
     if (tipo != JetType::Date) {
         if (EsTexto(tipo)) {
             buscado = texto;
@@ -318,27 +499,8 @@ std::optional<int> ModeloBrw::buscar(int columna, const QString &texto) const
             buscado = *n;
         }
     }
+    // La primera fila de la lista (la última si va en sentido descendente)
+    // con el campo igual o mayor, leída por el motor con la ventana a su alrededor.
     const bool descendente = m_origen.contains(QLatin1String("DESC;"));
-    const int n = static_cast<int>(m_filas.size());
-    auto menor = [&](const QVector<QVariant> &fila) {
-        const auto cmp = Comparar(fila.at(c), buscado);
-        return !cmp || *cmp < 0;
-    };
-    if (columna == m_columnaOrden) {
-        // Filas ordenadas por el campo: las que no llegan al valor van todas
-        // delante (ascendente) o todas detrás (descendente).
-        if (!descendente) {
-            const auto it = std::partition_point(m_filas.begin(), m_filas.end(), menor);
-            return it == m_filas.end() ? std::nullopt : std::optional<int>(int(it - m_filas.begin()));
-        }
-        const auto it = std::partition_point(m_filas.begin(), m_filas.end(), [&](const auto &f) { return !menor(f); });
-        return it == m_filas.begin() ? std::nullopt : std::optional<int>(int(it - m_filas.begin()) - 1);
-    }
-    for (int k = 0; k < n; ++k) {
-        const int i = descendente ? n - 1 - k : k;
-        const auto cmp = Comparar(m_filas.at(i).at(c), buscado);
-        if (cmp && *cmp >= 0)
-            return i;
-    }
-    return std::nullopt;
+    return situar(Llega(m_expresiones.value(c), EsTexto(tipo)), {buscado}, descendente);
 }

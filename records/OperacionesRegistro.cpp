@@ -70,8 +70,8 @@ QList<QPair<QString, QVariant>> ValoresNuevoContribuyente()
 void PonerValores(Recordset &rs, const QList<QPair<QString, QVariant>> &valores)
 {
     for (const auto &[columna, valor] : valores)
-        if (rs.fieldIndex(columna) >= 0)
-            rs.setValue(columna, valor);
+        if (const int i = rs.fieldIndex(columna); i >= 0)
+            rs.setValue(i, valor);
 }
 
 std::optional<AccionMnt> AccionTeclaMnt(int tecla, Qt::KeyboardModifiers mods)

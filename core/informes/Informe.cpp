@@ -58,8 +58,10 @@ struct Ambito {
 class Compositor
 {
 public:
-    Compositor(const DisenoInforme &d, const OrigenDatos *raiz, QDate hoy)
-        : m_d(d), m_raiz(raiz), m_fechaLarga(FechaLargaEs(hoy)), m_cabeceras(d.cabecerasGrupo()), m_pies(d.piesGrupo()),
+    // Con `entrega`, cada página terminada se le da y no se guarda.
+    Compositor(const DisenoInforme &d, const OrigenDatos *raiz, QDate hoy,
+               std::function<void(PaginaInforme &&)> entrega = {})
+        : m_entrega(std::move(entrega)), m_d(d), m_raiz(raiz), m_fechaLarga(FechaLargaEs(hoy)), m_cabeceras(d.cabecerasGrupo()), m_pies(d.piesGrupo()),
           m_detalle(d.indiceSeccion(TipoSeccion::Detalle)), m_cabPagina(d.indiceSeccion(TipoSeccion::CabeceraPagina)),
           m_piePagina(d.indiceSeccion(TipoSeccion::PiePagina))
     {
@@ -82,6 +84,7 @@ public:
             grupo(0, m_raiz, 0, filas);
         emitir(m_d.indiceSeccion(TipoSeccion::PieInforme), &m_todo);
         cerrarPagina();
+        entregar();
         return std::move(m_paginas);
     }
 
@@ -320,8 +323,18 @@ private:
         return it->second;
     }
 
+    // La página terminada, a quien la pinta, si se compone de página en página.
+    void entregar()
+    {
+        if (!m_entrega || m_paginas.empty())
+            return;
+        m_entrega(std::move(m_paginas.back()));
+        m_paginas.clear();
+    }
+
     void abrirPagina(bool primera)
     {
+        entregar();
         m_paginas.emplace_back();
         m_y = m_d.margenSuperior;
         m_conCuerpo = false;
@@ -374,6 +387,7 @@ private:
             m_saltoPendiente = true;
     }
 
+    std::function<void(PaginaInforme &&)> m_entrega;
     const DisenoInforme &m_d;
     const OrigenDatos *m_raiz;
     QString m_fechaLarga;
@@ -434,4 +448,27 @@ PaginasInforme Informe::componer() const
     const QDate hoy = m_reloj ? m_reloj() : QDate::currentDate();
     Compositor c(*copia, m_origen, hoy);
     return PaginasInforme(copia, c.componer());
+}
+
+int Informe::contarPaginas() const
+{
+    int n = 0;
+    const QDate hoy = m_reloj ? m_reloj() : QDate::currentDate();
+    Compositor(m_diseno, m_origen, hoy, [&n](PaginaInforme &&) { ++n; }).componer();
+    return n;
+}
+
+int Informe::componerPorPaginas(const std::function<void(const PaginasInforme &)> &pagina, int total) const
+{
+    if (total < 0)
+        total = contarPaginas();
+    auto copia = std::make_shared<const DisenoInforme>(m_diseno);
+    const QDate hoy = m_reloj ? m_reloj() : QDate::currentDate();
+    int numero = 0;
+    Compositor(*copia, m_origen, hoy, [&](PaginaInforme &&p) {
+        std::vector<PaginaInforme> una;
+        una.push_back(std::move(p));
+        pagina(PaginasInforme(copia, std::move(una), numero++, total));
+    }).componer();
+    return total;
 }

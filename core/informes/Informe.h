@@ -68,6 +68,12 @@ public:
     // tuviera filas). Lanza ErrorVelmora (3265) con un mensaje en español
     // cuando un control o un grupo nombra una columna que los datos no tienen.
     PaginasInforme componer() const;
+    // Lo mismo de página en página, para imprimir o exportar sin tener todas
+    // en memoria: `pagina` recibe cada una sola (su número y el total de
+    // páginas, que se cuentan antes si no se dan, ya puestos para "%p" y "%P").
+    // Devuelve el total.
+    int componerPorPaginas(const std::function<void(const PaginasInforme &)> &pagina, int total = -1) const;
+    int contarPaginas() const;
 
 private:
     DisenoInforme m_diseno;

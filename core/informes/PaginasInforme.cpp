@@ -95,6 +95,14 @@ PaginasInforme::PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std:
                 m_fuentes.emplace(&c, FuenteQt(c.fuente));
 }
 
+PaginasInforme::PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas,
+                               int primera, int total)
+    : PaginasInforme(std::move(diseno), std::move(paginas))
+{
+    m_primera = primera;
+    m_total = total;
+}
+
 QString PaginasInforme::texto(int i, const ElementoPagina &e) const
 {
     if (!e.marcasDePagina)
@@ -105,8 +113,8 @@ QString PaginasInforme::texto(int i, const ElementoPagina &e) const
         if (t[k] == QLatin1Char('%') && k + 1 < t.size()) {
             const QChar c = t[k + 1];
             if (c == QLatin1Char('p') || c == QLatin1Char('P') || c == QLatin1Char('%')) {
-                r += c == QLatin1Char('p')   ? QString::number(i + 1)
-                     : c == QLatin1Char('P') ? QString::number(paginas())
+                r += c == QLatin1Char('p')   ? QString::number(m_primera + i + 1)
+                     : c == QLatin1Char('P') ? QString::number(m_total >= 0 ? m_total : paginas())
                                              : QStringLiteral("%");
                 ++k;
                 continue;

@@ -46,6 +46,9 @@ class PaginasInforme
 public:
     PaginasInforme() = default;
     PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas);
+    // Unas páginas sueltas de un informe de `total` páginas, la primera de ellas la `primera` (desde 0).
+    PaginasInforme(std::shared_ptr<const DisenoInforme> diseno, std::vector<PaginaInforme> paginas, int primera,
+                   int total);
 
     int paginas() const { return int(m_paginas.size()); }
     const PaginaInforme &pagina(int i) const { return m_paginas[size_t(i)]; }
@@ -67,6 +70,7 @@ public:
 private:
     std::shared_ptr<const DisenoInforme> m_diseno;
     std::vector<PaginaInforme> m_paginas;
+    int m_primera = 0, m_total = -1; // páginas sueltas de uno mayor
     std::unordered_map<const ControlInforme *, QFont> m_fuentes; // una por control, hecha una vez
 };
 

@@ -130,11 +130,13 @@ void hoja(const PaginasInforme &paginas, const QString &fichero);
 
 } // namespace
 
-void ImprimirPaginas(const PaginasInforme &paginas, QPagedPaintDevice &dispositivo, int desde, int hasta)
+namespace
 {
-    if (hasta < 0 || hasta >= paginas.paginas())
-        hasta = paginas.paginas() - 1;
-    const QSize papel = paginas.papel();
+
+// Prepara el dispositivo para el papel y da `pintarPaginas` con el pintor ya
+// en twips (el pintor pinta la página `i` de `paginas`, la `n`-ésima impresa).
+template <typename F> void enDispositivo(const QSize &papel, QPagedPaintDevice &dispositivo, F pintarPaginas)
+{
     const bool horizontal = papel.width() > papel.height();
     const QSizeF pulgadas = horizontal ? QSizeF(papel.height() / 1440.0, papel.width() / 1440.0)
                                        : QSizeF(papel.width() / 1440.0, papel.height() / 1440.0);
@@ -145,18 +147,19 @@ void ImprimirPaginas(const PaginasInforme &paginas, QPagedPaintDevice &dispositi
     if (!p.begin(&dispositivo))
         throw ErrorVelmora(kErrorAcceso, QStringLiteral("No se ha podido empezar a imprimir el informe."));
     const double escala = dispositivo.logicalDpiX() / 1440.0;
-    for (int i = desde; i <= hasta; ++i) {
-        if (i > desde)
+    int n = 0;
+    pintarPaginas([&](const PaginasInforme &paginas, int i) {
+        if (n++ > 0)
             dispositivo.newPage();
         p.save();
         p.scale(escala, escala);
         paginas.pintar(p, i);
         p.restore();
-    }
+    });
     p.end();
 }
 
-void GuardarPdf(const PaginasInforme &paginas, const QString &fichero)
+template <typename F> void pdfEn(const QString &fichero, const QString &titulo, F imprimir)
 {
     QSaveFile f(fichero);
     if (!f.open(QIODevice::WriteOnly))
@@ -164,12 +167,52 @@ void GuardarPdf(const PaginasInforme &paginas, const QString &fichero)
     {
         QPdfWriter w(&f);
         w.setResolution(1440);
-        w.setTitle(paginas.titulo());
+        w.setTitle(titulo);
         w.setCreator(QStringLiteral("Velmora"));
-        ImprimirPaginas(paginas, w);
+        imprimir(w);
     }
     if (!f.commit())
         noGuardado(fichero);
+}
+
+} // namespace
+
+void ImprimirPaginas(const PaginasInforme &paginas, QPagedPaintDevice &dispositivo, int desde, int hasta)
+{
+    if (hasta < 0 || hasta >= paginas.paginas())
+        hasta = paginas.paginas() - 1;
+    enDispositivo(paginas.papel(), dispositivo, [&](const auto &pintar) {
+        for (int i = desde; i <= hasta; ++i)
+            pintar(paginas, i);
+    });
+}
+
+int ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispositivo, int desde, int hasta,
+                              int total)
+{
+    enDispositivo(informe.diseno().papel, dispositivo, [&](const auto &pintar) {
+        int i = 0;
+        total = informe.componerPorPaginas(
+            [&](const PaginasInforme &una) {
+                if (i >= desde && (hasta < 0 || i <= hasta))
+                    pintar(una, 0);
+                ++i;
+            },
+            total);
+    });
+    return total;
+}
+
+void GuardarPdf(const PaginasInforme &paginas, const QString &fichero)
+{
+    pdfEn(fichero, paginas.titulo(), [&](QPdfWriter &w) { ImprimirPaginas(paginas, w); });
+}
+
+int GuardarPdf(const Informe &informe, const QString &fichero)
+{
+    int paginas = 0;
+    pdfEn(fichero, informe.titulo(), [&](QPdfWriter &w) { paginas = ImprimirInformePorPaginas(informe, w); });
+    return paginas;
 }
 
 QString TextoHtmlInforme(const PaginasInforme &paginas, const QString &plantilla)

@@ -17,6 +17,12 @@ class QPagedPaintDevice;
 void ImprimirPaginas(const PaginasInforme &paginas, QPagedPaintDevice &dispositivo, int desde = 0, int hasta = -1);
 // Copia en PDF de todas las páginas.
 void GuardarPdf(const PaginasInforme &paginas, const QString &fichero);
+// Lo mismo componiendo el informe de página en página: cada página se pinta
+// y se suelta, sin tener el informe entero en memoria (`total`: las páginas,
+// si ya se contaron). Devuelven el total de páginas.
+int ImprimirInformePorPaginas(const Informe &informe, QPagedPaintDevice &dispositivo, int desde = 0, int hasta = -1,
+                              int total = -1);
+int GuardarPdf(const Informe &informe, const QString &fichero);
 
 // Textos de las exportaciones.
 // HTML: la plantilla con el título y el cuerpo en sus dos marcas; todo valor

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <openssl/evp.h>
 
 #include "core/base/FormatoEs.h"
 #include "core/base/Importe.h"
@@ -289,6 +292,7 @@ void Connection::trimCache()
             continue;
         }
         columnTypes.erase(*it);
+        inUse.remove(*it);
         sqlite3_finalize(*it);
         it = statements.erase(it);
     }
@@ -466,9 +470,61 @@ JetSqlTranslation Connection::translate(const QString &jetSql)
 
 namespace {
 constexpr int kBusyTimeoutMs = 500;
-} // namespace
 
-int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db)
+// Claves derivadas. La derivación de la contraseña (PBKDF2, la del motor:
+// HMAC-SHA1, 64.000 vueltas, 32 bytes, con la sal de los 16 primeros bytes del
+// fichero) es lo más caro de abrir un fichero cifrado; se hace una sola vez
+// por fichero y contraseña en el proceso, y después el fichero se abre (o se
+// adjunta) con la clave en bruto que resultó ("x'…'"), que el motor usa sin
+// derivar. Sólo en memoria, como la contraseña.
+constexpr int kSal = 16;
+constexpr int kVueltas = 64000;
+constexpr int kLargoClave = 32;
+
+struct DerivedKeys {
+    QHash<QByteArray, QString> keys; // por resumen de sal y contraseña
+    bool usable = true;              // falso si el motor no deriva como nosotros
+};
+
+DerivedKeys &derivedKeys()
+{
+    static DerivedKeys d;
+    return d;
+}
+
+QByteArray salt(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray s = f.read(kSal);
+    return s.size() == kSal ? s : QByteArray();
+}
+
+QByteArray keyId(const QByteArray &sal, const QString &key)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(sal);
+    h.addData(key.toUtf8());
+    return h.result();
+}
+
+QString derive(const QByteArray &sal, const QString &key)
+{
+    const QByteArray pass = key.toUtf8();
+    unsigned char out[kLargoClave];
+    if (PKCS5_PBKDF2_HMAC_SHA1(pass.constData(), static_cast<int>(pass.size()),
+                               reinterpret_cast<const unsigned char *>(sal.constData()), kSal, kVueltas, kLargoClave,
+                               out) != 1)
+        return {};
+    const QString raw = QStringLiteral("x'") +
+                        QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), kLargoClave).toHex()) +
+                        QLatin1Char('\'');
+    OPENSSL_cleanse(out, sizeof out);
+    return raw;
+}
+
+int openOnce(const QString &path, const QString &key, int flags, sqlite3 **db)
 {
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), db, flags, nullptr);
     if (rc != SQLITE_OK)
@@ -479,6 +535,9 @@ int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db)
     }
     sqlite3_busy_timeout(*db, kBusyTimeoutMs);
     registerCollation(*db);
+    // Caché de páginas (ya descifradas) a la medida de lo que se recorre:
+    // los índices de 100.000 contribuyentes y las filas de listas y ventanas.
+    sqlite3_exec(*db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     // La primera página no se descifra: con una clave errónea tampoco las
     // demás; si éstas sí, la clave es buena y el fichero está dañado.
@@ -486,6 +545,72 @@ int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db)
         return SQLITE_CORRUPT;
     if (rc == SQLITE_OK && !key.isEmpty()) // nada de la base cifrada en temporales sin cifrar
         rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+} // namespace
+
+void attachKeyed(Connection &c, const QString &alias, const QString &file, const QString &key)
+{
+    const QString sql = QStringLiteral("ATTACH DATABASE ? AS ") + alias + QStringLiteral(" KEY ?");
+    auto attach = [&](const QString &k) {
+        Query q(c, sql);
+        q.bindAll({file, k});
+        q.run();
+    };
+    DerivedKeys &dk = derivedKeys();
+    const QByteArray sal = key.isEmpty() || !dk.usable ? QByteArray() : salt(file);
+    if (!sal.isEmpty()) {
+        const QByteArray id = keyId(sal, key);
+        QString raw = dk.keys.value(id);
+        if (raw.isEmpty())
+            raw = derive(sal, key);
+        if (!raw.isEmpty()) {
+            try {
+                attach(raw);
+                c.exec(QStringLiteral("SELECT count(*) FROM ") + alias + QStringLiteral(".sqlite_master"));
+                dk.keys.insert(id, raw);
+                return;
+            } catch (const ErrorVelmora &) {
+                // Se prueba con la contraseña misma, como si no hubiera clave derivada.
+                dk.keys.remove(id);
+                try {
+                    c.exec(QStringLiteral("DETACH DATABASE ") + alias);
+                } catch (const ErrorVelmora &) {
+                }
+            }
+        }
+    }
+    attach(key);
+}
+
+void forgetDerivedKeys() { derivedKeys().keys.clear(); }
+
+int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db)
+{
+    DerivedKeys &dk = derivedKeys();
+    const QByteArray sal = key.isEmpty() || !dk.usable ? QByteArray() : salt(path);
+    if (sal.isEmpty()) // sin clave, o un fichero nuevo: el motor deriva al crearlo
+        return openOnce(path, key, flags, db);
+    const QByteArray id = keyId(sal, key);
+    QString raw = dk.keys.value(id);
+    if (raw.isEmpty())
+        raw = derive(sal, key);
+    if (raw.isEmpty())
+        return openOnce(path, key, flags, db);
+    int rc = openOnce(path, raw, flags, db);
+    if (rc == SQLITE_OK) {
+        dk.keys.insert(id, raw);
+        return rc;
+    }
+    // Que no abra con la clave en bruto puede ser una contraseña errónea o un
+    // motor que deriva de otro modo: se prueba con la contraseña misma.
+    dk.keys.remove(id);
+    sqlite3_close_v2(*db);
+    *db = nullptr;
+    rc = openOnce(path, key, flags, db);
+    if (rc == SQLITE_OK)
+        dk.usable = false;
     return rc;
 }
 
@@ -542,8 +667,7 @@ Query::~Query()
 {
     sqlite3_reset(m_st);
     sqlite3_clear_bindings(m_st);
-    if (--m_c.inUse[m_st] <= 0)
-        m_c.inUse.remove(m_st);
+    --m_c.inUse[m_st]; // la entrada se queda (a 0): no se rehace en cada consulta
 }
 
 Query &Query::bindAll(const QVariantList &vs)

@@ -71,6 +71,11 @@ struct Connection {
 // código del error; la conexión queda en *db (también tras un error, para
 // leerlo) y la cierra quien llama.
 int openEngine(const QString &path, const QString &key, int flags, sqlite3 **db);
+// ATTACH DATABASE de `file` como `alias` (ya entre comillas) con la clave
+// derivada una vez por proceso; lanza ErrorVelmora como el ATTACH.
+void attachKeyed(Connection &c, const QString &alias, const QString &file, const QString &key);
+// Olvida las claves derivadas (las pruebas de rendimiento miden la primera apertura).
+void forgetDerivedKeys();
 
 // Abre (o crea) el fichero con su clave, la comparación de textos, el tiempo
 // de espera de bloqueo y el diario DELETE. 3031 si la clave no lo descifra.

@@ -180,11 +180,7 @@ void Database::installLinks()
         try {
             if (!QFileInfo(l.file).isFile())
                 throwJetError(JetError::NoSuchFile, l.file);
-            {
-                Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + alias + QStringLiteral(" KEY ?"));
-                q.bindAll({l.file, c.linkKey});
-                q.run();
-            }
+            attachKeyed(c, alias, l.file, c.linkKey);
             c.exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
                        .arg(quoteIdentifier(l.table), alias, quoteIdentifier(l.source)));
             l.alias = alias;
@@ -251,6 +247,81 @@ Recordset Database::openRecordset(const QString &tableOrSql, RecordsetType type,
     QVariantList bound = params;
     return Recordset(openSqlData(m_c, tr, bound, type, readOnly || c.readOnly || type == RecordsetType::Snapshot));
 }
+
+int Database::readRows(const QString &jetSql, const QVariantList &params,
+                       const std::function<void(const RowReader &)> &fila) const
+{
+    Connection &c = conn();
+    const JetSqlTranslation tr = c.translate(jetSql);
+    Query q(c, tr.sql);
+    bindParams(q, tr, params);
+    const RowReader r(q.handle(), c.typesOf(q.handle()));
+    int n = 0;
+    while (q.step()) {
+        fila(r);
+        ++n;
+    }
+    return n;
+}
+
+void Database::readTogether(const std::function<void()> &lecturas) const
+{
+    Connection &c = conn();
+    if (c.transDepth > 0 || !sqlite3_get_autocommit(c.db)) {
+        lecturas();
+        return;
+    }
+    c.exec(QStringLiteral("BEGIN"));
+    try {
+        lecturas();
+    } catch (...) {
+        try {
+            c.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+    c.exec(QStringLiteral("COMMIT"));
+}
+
+int RowReader::columnCount() const { return sqlite3_column_count(m_st); }
+bool RowReader::isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+
+int RowReader::toInt(int i) const
+{
+    const int t = m_types.value(i);
+    if (t == JetType::Currency || t == JetType::Single || t == JetType::Double || t == 0 ||
+        t == JetType::Text || t == JetType::Memo || t == JetType::Date)
+        return value(i).toInt();
+    return static_cast<int>(sqlite3_column_int64(m_st, i));
+}
+
+bool RowReader::toBool(int i) const { return sqlite3_column_int64(m_st, i) != 0; }
+
+double RowReader::toDouble(int i) const
+{
+    const int t = m_types.value(i);
+    if (t == JetType::Currency)
+        return static_cast<double>(sqlite3_column_int64(m_st, i)) / Importe::kEscala;
+    if (t == JetType::Single || t == JetType::Double || t == JetType::Long || t == JetType::Integer ||
+        t == JetType::Byte || t == JetType::Boolean)
+        return sqlite3_column_double(m_st, i);
+    return value(i).toDouble();
+}
+
+QString RowReader::text(int i) const
+{
+    const int t = m_types.value(i);
+    if (t == JetType::Text || t == JetType::Memo)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, i)),
+                                 sqlite3_column_bytes(m_st, i));
+    return value(i).toString();
+}
+
+QVariant RowReader::value(int i) const { return fromStorage(m_st, i, m_types.value(i)); }
+QVariant RowReader::stored(int i) const { return fromStorage(m_st, i, 0); }
+QString RowReader::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+int RowReader::columnType(int i) const { return m_types.value(i); }
 
 QList<TableDef> Database::tableDefs() const { return conn().catalogue(); }
 
@@ -401,11 +472,7 @@ void Database::attachDatabase(const QString &alias, const QString &file, const Q
     c.translations.clear(); // los campos de moneda dependen de los ficheros adjuntos
     bool adjunto = false;
     try {
-        {
-            Query q(c, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(alias) + QStringLiteral(" KEY ?"));
-            q.bindAll({file, key});
-            q.run();
-        }
+        attachKeyed(c, quoteIdentifier(alias), file, key);
         adjunto = true;
         c.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quoteIdentifier(alias)));
     } catch (const ErrorVelmora &e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QString>
@@ -9,6 +10,29 @@
 #include "core/storage/Recordset.h"
 
 namespace storage_detail { struct Connection; }
+struct sqlite3_stmt;
+
+// Una fila de Database::readRows: sus columnas leídas del motor tal cual, sin
+// pasar por un QVariant (las conversiones son las de Recordset::value).
+class RowReader {
+public:
+    int columnCount() const;
+    QString columnName(int i) const;
+    int columnType(int i) const;  // número de tipo de Jet (0 en una expresión)
+    bool isNull(int i) const;
+    int toInt(int i) const;       // un sí/no da -1 o 0
+    bool toBool(int i) const;
+    double toDouble(int i) const; // la moneda, en euros
+    QString text(int i) const;    // Null: texto vacío
+    QVariant value(int i) const;  // como Recordset::value
+    QVariant stored(int i) const; // tal como se guarda (para volver a ligarlo)
+
+private:
+    friend class Database;
+    RowReader(sqlite3_stmt *st, const QVector<int> &types) : m_st(st), m_types(types) {}
+    sqlite3_stmt *m_st;
+    const QVector<int> &m_types;
+};
 
 // Cómo se abre una base de datos.
 struct OpenOptions {
@@ -65,6 +89,15 @@ public:
     // una instrucción SELECT (dynaset o snapshot).
     Recordset openRecordset(const QString &tableOrSql, RecordsetType type = RecordsetType::Dynaset,
                             const QVariantList &params = {}, bool readOnly = false);
+    // Lee de una vez las filas de un SELECT y da cada una a `fila`, sin hacer
+    // un recordset (para quien las pasa a sus propias estructuras); al volver
+    // la sentencia queda reiniciada. Devuelve cuántas filas leyó.
+    int readRows(const QString &jetSql, const QVariantList &params,
+                 const std::function<void(const RowReader &)> &fila) const;
+    // Hace las lecturas de `lecturas` con una sola apertura de lectura del
+    // fichero (dentro de una transacción en curso, sin más): varias consultas
+    // seguidas no piden y sueltan el bloqueo cada una. Al volver no queda nada abierto.
+    void readTogether(const std::function<void()> &lecturas) const;
 
     // --- Definiciones ---
     QList<TableDef> tableDefs() const;

@@ -9,6 +9,7 @@
 #include "core/base/FormatoEs.h"
 
 #include "core/storage/Collation.h"
+#include "core/storage/Keyset.h"
 #include "core/storage/RecordsetData.h"
 #include "core/storage/StorageError.h"
 
@@ -55,48 +56,29 @@ QString orderBy(const D &d, bool reversed)
 
 QString tableName(const D &d) { return quoteIdentifier(d.def.name); }
 
-void ensureIds(D &d)
+int count(const D &d) { return static_cast<int>(d.keyed ? d.ids.size() : d.rows.size()); }
+
+QString selectFrom(const D &d)
 {
-    // La lista se vuelve a leer cuando alguien (esta conexión u otra) ha escrito desde entonces.
-    const auto stamp = d.c->changeStamp();
-    if (d.idsValid && stamp == d.idsStamp)
-        return;
-    d.idsStamp = stamp;
-    d.ids.clear();
-    Query q(*d.c, QStringLiteral("SELECT _rowid_ FROM ") + tableName(d) + orderBy(d, false));
-    while (q.step())
-        d.ids.push_back(q.int64(0));
-    d.idsValid = true;
-    d.posKnown = false;
+    return QStringLiteral("SELECT _rowid_, ") + d.selectList + QStringLiteral(" FROM ") + tableName(d);
 }
 
-void syncPos(D &d)
+void takeRow(D &d, const Query &q)
 {
-    if (!d.tableMode || d.posKnown)
-        return;
-    ensureIds(d);
-    if (d.curId >= 0) {
-        const auto it = std::find(d.ids.begin(), d.ids.end(), d.curId);
-        if (it != d.ids.end())
-            d.pos = static_cast<int>(it - d.ids.begin());
-    }
-    d.posKnown = true;
+    d.curId = q.int64(0);
+    d.cur.resize(d.columns.size());
+    for (int i = 0; i < d.columns.size(); ++i)
+        d.cur[i] = q.value(i + 1);
 }
-
-int count(const D &d) { return static_cast<int>(d.tableMode || d.keyed ? d.ids.size() : d.rows.size()); }
 
 // Lee la fila de `id` en el modo tabla; false si ya no existe.
 bool loadRow(D &d, qint64 id)
 {
-    Query q(*d.c, QStringLiteral("SELECT _rowid_, ") + d.selectList + QStringLiteral(" FROM ") + tableName(d) +
-                      QStringLiteral(" WHERE _rowid_ = ?"));
+    Query q(*d.c, selectFrom(d) + QStringLiteral(" WHERE _rowid_ = ?"));
     q.bind(1, id);
     if (!q.step())
         return false;
-    d.cur.resize(d.columns.size());
-    for (int i = 0; i < d.columns.size(); ++i)
-        d.cur[i] = q.value(i + 1);
-    d.curId = id;
+    takeRow(d, q);
     return true;
 }
 
@@ -106,15 +88,126 @@ void goTo(D &d, int p)
     d.pendingFirst = false;
     d.deletedCurrent = false;
     d.mode = EditMode::None;
-    if (d.tableMode) {
-        ensureIds(d);
-        while (p >= 0 && p < count(d) && !loadRow(d, d.ids[p]))
-            d.ids.erase(d.ids.begin() + p); // borrada por otro puesto
-    }
     d.pos = std::clamp(p, -1, count(d));
-    d.posKnown = true;
-    if (d.tableMode && (d.pos < 0 || d.pos >= count(d)))
+}
+
+// --- Tipo tabla: el recorrido va por la clave del índice actual y el rowid,
+// sin lista de filas; cada movimiento es una consulta por el índice, de modo
+// que lo que otro puesto ha grabado se ve en el siguiente movimiento.
+
+// La clave de la fila leída (o de la recién borrada), tal como se guarda.
+QVariantList keyOf(const D &d)
+{
+    QVariantList k;
+    for (int c : d.keyColumns)
+        k << (c >= 0 ? toStorage(d.cur.value(c), d.types[c]) : QVariant());
+    return k;
+}
+
+// Las consultas que dan la fila siguiente (o anterior) a una clave, en el
+// orden en que se prueban: primero la que comparte más campos de la clave.
+std::vector<TableStep> buildSteps(const D &d, const QVariantList &key, bool forward, const QString &filter)
+{
+    const IndexDef *ix = d.indexPos >= 0 ? &d.def.indexes[d.indexPos] : nullptr;
+    QStringList exprs;
+    QList<bool> desc;
+    if (ix)
+        for (int i = 0; i < ix->fields.size(); ++i) {
+            exprs << quoteIdentifier(ix->fields[i]);
+            desc << ix->descending.value(i);
+        }
+    exprs << QStringLiteral("_rowid_");
+    desc << false;
+    const QString head = selectFrom(d) + QStringLiteral(" WHERE ") +
+                         (filter.isEmpty() ? QString() : QLatin1Char('(') + filter + QStringLiteral(") AND "));
+    const QString tail = orderBy(d, !forward) + QStringLiteral(" LIMIT 1");
+    std::vector<TableStep> out;
+    QVariantList full = key;
+    full << QVariant(qint64(0)); // el rowid, que nunca es nulo
+    for (KeysetStep &k : keysetSteps(exprs, desc, full, forward, ix && (ix->unique || ix->primary)))
+        out.push_back({head + k.condition + tail, std::move(k.binds)});
+    return out;
+}
+
+// Un paso desde la clave `key` (fila `id`) hacia delante o atrás, entre las
+// filas que cumplen `filter` (SQL; vacío: todas). Con `take` lee la fila
+// encontrada; sin encontrarla nada cambia.
+bool stepFrom(D &d, const QVariantList &key, qint64 id, bool forward, const QString &filter = {}, bool take = true)
+{
+    std::vector<TableStep> local;
+    const std::vector<TableStep> *steps = &local;
+    if (filter.isEmpty()) {
+        quint64 sig = forward ? 1 : 0;
+        for (int i = 0; i < key.size(); ++i)
+            if (!key[i].isValid())
+                sig |= quint64(2) << i;
+        auto it = d.stepSql.find(sig);
+        if (it == d.stepSql.end())
+            it = d.stepSql.insert(sig, buildSteps(d, key, forward, filter));
+        steps = &it.value();
+    } else {
+        local = buildSteps(d, key, forward, filter);
+    }
+    for (const TableStep &st : *steps) {
+        Query q(*d.c, st.sql);
+        for (int b = 0; b < st.binds.size(); ++b)
+            q.bind(b + 1, st.binds[b] == key.size() ? QVariant(id) : key[st.binds[b]]);
+        if (q.step()) {
+            if (take)
+                takeRow(d, q);
+            return true;
+        }
+    }
+    return false;
+}
+
+// El primero (o el último) del índice entre las filas que cumplen `filter`.
+bool edgeRow(D &d, bool last, const QString &filter = {})
+{
+    QString where;
+    if (!filter.isEmpty())
+        where = QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
+    Query q(*d.c, selectFrom(d) + where + orderBy(d, last) + QStringLiteral(" LIMIT 1"));
+    if (!q.step())
+        return false;
+    takeRow(d, q);
+    return true;
+}
+
+void arrive(D &d)
+{
+    d.pendingFirst = false;
+    d.deletedCurrent = false;
+    d.mode = EditMode::None;
+    d.atBof = d.atEof = false;
+}
+
+void tableEdge(D &d, bool last)
+{
+    arrive(d);
+    if (!edgeRow(d, last)) {
         d.curId = -1;
+        d.atBof = d.atEof = true;
+    }
+}
+
+void tableMove(D &d, bool forward)
+{
+    if (d.curId < 0) { // antes del primero o tras el último
+        if (forward ? d.atEof : d.atBof)
+            throwJetError(JetError::NoCurrentRecord);
+        tableEdge(d, !forward);
+        return;
+    }
+    const QVariantList key = keyOf(d);
+    const qint64 id = d.curId;
+    if (stepFrom(d, key, id, forward)) {
+        arrive(d);
+        return;
+    }
+    arrive(d);
+    d.curId = -1;
+    (forward ? d.atEof : d.atBof) = true;
 }
 
 bool hasCurrent(const D &d)
@@ -124,6 +217,37 @@ bool hasCurrent(const D &d)
     if (d.tableMode)
         return d.curId >= 0;
     return d.pos >= 0 && d.pos < count(d);
+}
+
+// Recuento de la tabla, leído de nuevo sólo cuando alguien ha escrito.
+int tableCount(D &d)
+{
+    const auto stamp = d.c->changeStamp();
+    if (d.rowCount < 0 || stamp != d.countStamp) {
+        Query q(*d.c, QStringLiteral("SELECT COUNT(*) FROM ") + tableName(d));
+        d.rowCount = q.step() ? static_cast<int>(q.int64(0)) : 0;
+        d.countStamp = stamp;
+    }
+    return d.rowCount;
+}
+
+// Tras una escritura propia que añade o quita `delta` filas, el recuento
+// guardado sigue valiendo si nadie más había escrito.
+std::pair<qint64, qint64> stampBeforeWrite(D &d)
+{
+    return d.rowCount >= 0 ? d.c->changeStamp() : std::pair<qint64, qint64>{};
+}
+
+void countWrite(D &d, const std::pair<qint64, qint64> &before, int delta)
+{
+    if (d.rowCount < 0)
+        return;
+    if (before == d.countStamp) {
+        d.rowCount += delta;
+        d.countStamp = d.c->changeStamp();
+    } else {
+        d.rowCount = -1;
+    }
 }
 
 QVector<QVariant> &currentValues(D &d)
@@ -210,31 +334,28 @@ void loadSqlRows(D &d)
     }
 }
 
-// Filas (rowid) que cumplen un criterio, para los recordsets con rowid.
-QSet<qint64> matchingIds(D &d, const QString &criterion)
-{
-    const JetSqlTranslation tr =
-        d.c->translate(QStringLiteral("SELECT _rowid_ FROM [") + d.def.name + QStringLiteral("] WHERE ") + criterion);
-    QSet<qint64> s;
-    Query q(*d.c, tr.sql);
-    while (q.step())
-        s.insert(q.int64(0));
-    return s;
-}
-
 void find(D &d, const QString &criterion, bool forward, bool fromEnd)
 {
-    syncPos(d);
-    if (d.tableMode)
-        ensureIds(d);
+    if (d.tableMode) {
+        const QString filter = QStringLiteral("_rowid_ IN (") +
+                               d.c->translate(QStringLiteral("SELECT _rowid_ FROM [") + d.def.name +
+                                              QStringLiteral("] WHERE ") + criterion)
+                                   .sql +
+                               QLatin1Char(')');
+        bool found = false;
+        if (fromEnd || (d.curId < 0 && (forward ? d.atBof : d.atEof)))
+            found = edgeRow(d, !forward, filter);
+        else if (d.curId >= 0)
+            found = stepFrom(d, keyOf(d), d.curId, forward, filter);
+        d.noMatch = !found;
+        if (found)
+            arrive(d);
+        return;
+    }
     const int n = count(d);
     int start = fromEnd ? (forward ? 0 : n - 1) : (forward ? d.pos + (d.deletedCurrent ? 0 : 1) : d.pos - 1);
     std::function<bool(int)> matches;
-    QSet<qint64> set;
-    if (d.tableMode) {
-        set = matchingIds(d, criterion);
-        matches = [&](int i) { return set.contains(d.ids[i]); };
-    } else {
+    {
         const JetSqlTranslation tr = translateJetCriterion(criterion, d.columns);
         const QString sql = QStringLiteral("SELECT CASE WHEN (") + tr.sql + QStringLiteral(") THEN 1 ELSE 0 END");
         matches = [&, sql](int i) {
@@ -327,7 +448,10 @@ RecordsetData &Recordset::settled() const
     if (r.pendingFirst) {
         // Situarse no deshace un AddNew o Edit en curso.
         const EditMode mode = r.mode;
-        goTo(r, 0);
+        if (r.tableMode)
+            tableEdge(r, false);
+        else
+            goTo(r, 0);
         r.mode = mode;
     }
     return r;
@@ -345,8 +469,11 @@ void Recordset::setIndex(const QString &index)
         throwJetError(JetError::ItemNotFound, index);
     if (i != r.indexPos) {
         r.indexPos = i;
+        r.keyColumns.clear();
+        for (const QString &f : r.def.indexes[i].fields)
+            r.keyColumns << column(r, f);
         r.seekSql.clear();
-        r.idsValid = false;
+        r.stepSql.clear();
         r.pendingFirst = true; // con otro índice se empieza por su primer registro
     }
 }
@@ -396,13 +523,8 @@ void Recordset::seek(const QString &comparison, const QVariantList &key)
         return;
     }
     r.noMatch = false;
-    r.pendingFirst = false;
-    r.curId = q.int64(0);
-    r.cur.resize(r.columns.size());
-    for (int i = 0; i < r.columns.size(); ++i)
-        r.cur[i] = q.value(i + 1);
-    r.deletedCurrent = false;
-    r.posKnown = false;
+    takeRow(r, q);
+    arrive(r);
 }
 
 bool Recordset::noMatch() const { return d().noMatch; }
@@ -411,24 +533,27 @@ void Recordset::moveFirst()
 {
     D &r = d();
     if (r.tableMode)
-        r.idsValid = false;
-    goTo(r, 0);
+        tableEdge(r, false);
+    else
+        goTo(r, 0);
 }
 
 void Recordset::moveLast()
 {
     D &r = d();
-    if (r.tableMode) {
-        r.idsValid = false;
-        ensureIds(r);
-    }
-    goTo(r, count(r) - 1 < 0 ? 0 : count(r) - 1);
+    if (r.tableMode)
+        tableEdge(r, true);
+    else
+        goTo(r, count(r) - 1 < 0 ? 0 : count(r) - 1);
 }
 
 void Recordset::moveNext()
 {
     D &r = settled();
-    syncPos(r);
+    if (r.tableMode) {
+        tableMove(r, true);
+        return;
+    }
     // Tras borrar el registro actual, el siguiente es el que ocupa su sitio;
     // si se borró el último, el recordset queda al final (EOF), como en DAO.
     if (r.deletedCurrent) {
@@ -443,7 +568,10 @@ void Recordset::moveNext()
 void Recordset::movePrevious()
 {
     D &r = settled();
-    syncPos(r);
+    if (r.tableMode) {
+        tableMove(r, false);
+        return;
+    }
     if (r.pos < 0)
         throwJetError(JetError::NoCurrentRecord);
     goTo(r, r.pos - 1);
@@ -452,14 +580,23 @@ void Recordset::movePrevious()
 bool Recordset::eof() const
 {
     D &r = settled();
-    syncPos(r);
+    if (r.tableMode) {
+        // Tras borrar el registro actual, el final es que no quede otro detrás.
+        if (r.deletedCurrent)
+            return !stepFrom(r, keyOf(r), r.curId, true, {}, false);
+        return r.atEof;
+    }
     return count(r) == 0 || r.pos >= count(r);
 }
 
 bool Recordset::bof() const
 {
     D &r = settled();
-    syncPos(r);
+    if (r.tableMode) {
+        if (r.deletedCurrent)
+            return tableCount(r) == 0;
+        return r.atBof;
+    }
     return count(r) == 0 || r.pos < 0;
 }
 
@@ -467,17 +604,18 @@ int Recordset::recordCount() const
 {
     D &r = d();
     if (r.tableMode)
-        ensureIds(r); // el recuento de una tabla incluye lo que otros han añadido
+        return tableCount(r); // el recuento de una tabla incluye lo que otros han añadido
     return count(r);
 }
 
 void Recordset::requery()
 {
     D &r = d();
-    if (r.tableMode)
-        r.idsValid = false;
-    else
-        loadSqlRows(r);
+    if (r.tableMode) {
+        tableEdge(r, false);
+        return;
+    }
+    loadSqlRows(r);
     goTo(r, 0);
 }
 
@@ -540,22 +678,26 @@ void Recordset::addNew()
     if (!r.updatable)
         throwJetError(JetError::NotUpdatable);
     r.mode = EditMode::Add;
-    r.buf.fill(QVariant(), r.columns.size());
-    r.changed.fill(false, r.columns.size());
-    for (int i = 0; i < r.columns.size(); ++i) {
-        if (r.defIndex[i] < 0)
-            continue;
-        const FieldDef &f = r.def.fields[r.defIndex[i]];
-        if (f.defaultValue.isValid() && f.type != JetType::Date) {
-            QString t = f.defaultValue.toString().trimmed();
-            if (t.size() >= 2 && (t.startsWith(QLatin1Char('"')) || t.startsWith(QLatin1Char('\''))))
-                t = t.mid(1, t.size() - 2);
-            try {
-                r.buf[i] = normalized(toStorage(t, f.type), f.type);
-            } catch (const ErrorVelmora &) {
+    if (r.defaults.size() != r.columns.size()) {
+        // Los valores por defecto, leídos una vez por recordset.
+        r.defaults.fill(QVariant(), r.columns.size());
+        for (int i = 0; i < r.columns.size(); ++i) {
+            if (r.defIndex[i] < 0)
+                continue;
+            const FieldDef &f = r.def.fields[r.defIndex[i]];
+            if (f.defaultValue.isValid() && f.type != JetType::Date) {
+                QString t = f.defaultValue.toString().trimmed();
+                if (t.size() >= 2 && (t.startsWith(QLatin1Char('"')) || t.startsWith(QLatin1Char('\''))))
+                    t = t.mid(1, t.size() - 2);
+                try {
+                    r.defaults[i] = normalized(toStorage(t, f.type), f.type);
+                } catch (const ErrorVelmora &) {
+                }
             }
         }
     }
+    r.buf = r.defaults;
+    r.changed.fill(false, r.columns.size());
 }
 
 void Recordset::edit()
@@ -613,6 +755,7 @@ void Recordset::update()
                        QStringList(QVector<QString>(cols.size(), QStringLiteral("?")).toList()).join(QLatin1Char(',')) +
                        QLatin1Char(')');
         }
+        const auto before = r.tableMode ? stampBeforeWrite(r) : std::pair<qint64, qint64>{};
         Query q(*r.c, sql);
         for (int k = 0; k < which.size(); ++k)
             q.bind(k + 1, stored(k));
@@ -620,8 +763,8 @@ void Recordset::update()
         const qint64 id = sqlite3_last_insert_rowid(r.c->db);
         r.lastModified = id;
         if (r.tableMode) {
-            r.idsValid = false;
-            r.posKnown = false;
+            // La fila nueva se encuentra por su clave: no hay lista que rehacer.
+            countWrite(r, before, 1);
         } else {
             QVector<QVariant> row(r.columns.size());
             for (int i = 0; i < row.size(); ++i) {
@@ -635,13 +778,17 @@ void Recordset::update()
             r.ids.push_back(id);
         }
     } else if (!which.isEmpty()) {
-        columnas();
         const qint64 id = currentId(r);
-        QStringList sets;
-        for (const QString &c : cols)
-            sets << c + QStringLiteral(" = ?");
-        Query q(*r.c, QStringLiteral("UPDATE ") + tableName(r) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                          QStringLiteral(" WHERE _rowid_ = ?"));
+        QString &sql = r.insertSql["U" + mask]; // el UPDATE de ese juego de columnas
+        if (sql.isEmpty()) {
+            columnas();
+            QStringList sets;
+            for (const QString &c : cols)
+                sets << c + QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE ") + tableName(r) + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                  QStringLiteral(" WHERE _rowid_ = ?");
+        }
+        Query q(*r.c, sql);
         QVariantList vals;
         for (int k = 0; k < which.size(); ++k)
             vals << stored(k);
@@ -664,16 +811,21 @@ void Recordset::deleteRecord()
     D &r = settled();
     if (!r.updatable)
         throwJetError(JetError::NotUpdatable);
-    syncPos(r);
     const qint64 id = currentId(r);
+    const auto before = r.tableMode ? stampBeforeWrite(r) : std::pair<qint64, qint64>{};
     Query q(*r.c, QStringLiteral("DELETE FROM ") + tableName(r) + QStringLiteral(" WHERE _rowid_ = ?"));
     q.bind(1, id);
     q.run();
     r.mode = EditMode::None;
+    if (r.tableMode) {
+        // El siguiente movimiento parte de la clave de la fila borrada, que se guarda.
+        countWrite(r, before, -1);
+        r.deletedCurrent = true;
+        return;
+    }
     if (r.pos >= 0 && r.pos < count(r)) {
         r.ids.erase(r.ids.begin() + r.pos);
-        if (!r.tableMode)
-            r.rows.erase(r.rows.begin() + r.pos);
+        r.rows.erase(r.rows.begin() + r.pos);
     }
     r.curId = -1;
     r.deletedCurrent = true;
@@ -703,10 +855,7 @@ void Recordset::setBookmark(const QByteArray &b)
     if (r.tableMode) {
         if (!loadRow(r, id))
             throwJetError(JetError::RecordDeleted);
-        r.pendingFirst = false;
-        r.posKnown = false;
-        r.deletedCurrent = false;
-        r.mode = EditMode::None;
+        arrive(r);
         return;
     }
     const auto it = std::find(r.ids.begin(), r.ids.end(), id);

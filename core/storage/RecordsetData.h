@@ -8,10 +8,17 @@
 #include "core/storage/Connection.h"
 #include "core/storage/Recordset.h"
 
+// Una consulta de un paso del tipo tabla y qué valores de la clave enlaza
+// (el último, el rowid).
+struct TableStep {
+    QString sql;
+    QVector<int> binds;
+};
+
 struct RecordsetData {
     std::shared_ptr<storage_detail::Connection> c;
     RecordsetType type = RecordsetType::Dynaset;
-    bool tableMode = false;   // tipo tabla: lista ordenada de rowid, fila leída al situarse
+    bool tableMode = false;   // tipo tabla: se recorre por la clave del índice, fila leída al situarse
     bool keyed = false;       // las filas se identifican por rowid (se pueden cambiar)
     bool updatable = false;
     TableDef def;
@@ -21,11 +28,14 @@ struct RecordsetData {
     QString selectList;       // columnas de la tabla para el modo tabla
 
     int indexPos = -1;
-    std::vector<qint64> ids;
-    bool idsValid = false;
-    std::pair<qint64, qint64> idsStamp; // cambios del fichero cuando se leyó la lista
+    QVector<int> keyColumns;  // columna de cada campo del índice actual
+    std::vector<qint64> ids;  // rowid de cada fila leída (recordsets de SQL con rowid)
     QVector<QVariant> cur;
     qint64 curId = -1;
+    bool atBof = false, atEof = false; // tipo tabla: antes del primero o tras el último
+    int rowCount = -1;                  // tipo tabla: recuento guardado
+    std::pair<qint64, qint64> countStamp; // cambios del fichero cuando se contó
+    QHash<quint64, std::vector<TableStep>> stepSql; // consultas de un paso por sentido y nulos de la clave
 
     JetSqlTranslation tr;
     QVariantList params;
@@ -34,12 +44,12 @@ struct RecordsetData {
 
     int pos = -1;
     bool pendingFirst = false; // se irá al primero cuando se mire la posición
-    bool posKnown = true;
     bool deletedCurrent = false;
     bool noMatch = false;
 
     EditMode mode = EditMode::None;
     QVector<QVariant> buf;
+    QVector<QVariant> defaults; // valores por defecto de AddNew
     QVector<bool> changed;
     qint64 lastModified = -1;
     QHash<QByteArray, QString> insertSql; // INSERT por juego de columnas cambiadas

@@ -37,15 +37,19 @@ QToolButton *boton(QWidget *padre, QLayout *capa, const QString &texto, const QS
     return b;
 }
 
+// El intervalo de páginas del diálogo (desde 0; -1 hasta la última), con la impresora en página completa.
+std::pair<int, int> intervaloDe(QPrinter &impresora)
+{
+    impresora.setFullPage(true);
+    if (impresora.printRange() == QPrinter::PageRange && impresora.fromPage() > 0)
+        return {impresora.fromPage() - 1, impresora.toPage() - 1};
+    return {0, -1};
+}
+
 // Imprime en una impresora ya elegida, respetando el intervalo de páginas del diálogo.
 void imprimirEn(const PaginasInforme &paginas, QPrinter &impresora)
 {
-    impresora.setFullPage(true);
-    int desde = 0, hasta = -1;
-    if (impresora.printRange() == QPrinter::PageRange && impresora.fromPage() > 0) {
-        desde = impresora.fromPage() - 1;
-        hasta = impresora.toPage() - 1;
-    }
+    const auto [desde, hasta] = intervaloDe(impresora);
     ImprimirPaginas(paginas, impresora, desde, hasta);
 }
 
@@ -247,11 +251,14 @@ void MostrarInforme(const Informe &informe, QWidget *padre)
 
 bool ImprimirInforme(const Informe &informe, bool conDialogo, QPrinter *impresora, QWidget *padre)
 {
-    const PaginasInforme paginas = informe.componer();
+    // Sin vista previa no hace falta tener las páginas: se cuentan y se
+    // imprimen de una en una según se componen.
+    const int total = informe.contarPaginas();
     QPrinter predeterminada(QPrinter::HighResolution);
     QPrinter &destino = impresora ? *impresora : predeterminada;
-    if (conDialogo && !pedirImpresora(destino, paginas.paginas(), padre))
+    if (conDialogo && !pedirImpresora(destino, total, padre))
         return false;
-    imprimirEn(paginas, destino);
+    const auto [desde, hasta] = intervaloDe(destino);
+    ImprimirInformePorPaginas(informe, destino, desde, hasta, total);
     return true;
 }

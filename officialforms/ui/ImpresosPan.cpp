@@ -436,6 +436,7 @@ void ImpresosPan::PresentarJPG(const QString &fichero)
 {
     QImage img(fichero);
     m_pcFondo->imagen = img.convertToFormat(QImage::Format_RGB32);
+    m_dibujo.olvidar();
     m_pcFondo->resize(m_pcFondo->imagen.size());
     const int altoHoja = m_pcFondo->height() * kTwips, altoMarco = m_pcWin->height() * kTwips;
     if (altoHoja > altoMarco) {
@@ -465,6 +466,7 @@ void ImpresosPan::PresentarHoja(int hoja)
     RelojArena reloj;
     m_hoja = hoja;
     m_pcFondo->imagen = QImage();
+    m_dibujo.olvidar();
     m_pcFondo->hide();
     ocultarAyuda();
     const QString variante = VarianteImagen(m_modelo, m_tipo);
@@ -495,11 +497,27 @@ void ImpresosPan::pintarHoja()
 {
     if (m_pcFondo->imagen.isNull() || !hojaEnCurso())
         return;
+    dibujarEnHoja([&](DibujoHoja &d) { IPintarHoja(d, m_impreso->hojas()[m_hoja]); });
+    m_pcFondo->update();
+}
+
+void ImpresosPan::dibujarEnHoja(const std::function<void(DibujoHoja &)> &dibujar)
+{
+    if (m_dibujo.x != m_x || m_dibujo.y != m_y) {
+        m_dibujo.olvidar();
+        m_dibujo.x = m_x;
+        m_dibujo.y = m_y;
+    }
     QPainter p(&m_pcFondo->imagen);
     p.setFont(FuenteHoja());
-    IPintarHoja({&p, false}, m_impreso->hojas()[m_hoja], m_x, m_y, 0, -1);
+    m_dibujo.pintor = &p;
+    dibujar(m_dibujo);
+    m_dibujo.pintor = nullptr;
     p.end();
-    m_pcFondo->update();
+    // Cada rectángulo por separado: la hoja no repinta el que los abarca a todos.
+    for (const QRect &r : std::as_const(m_dibujo.sucios))
+        m_pcFondo->update(r);
+    m_dibujo.sucios.clear();
 }
 
 void ImpresosPan::ocultarEditores()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/storage/Database.h"
+#include "officialforms/PintarHoja.h"
 
 class FuenteImpreso;
 class Impreso;
@@ -131,6 +132,8 @@ private:
     void ICmpActualizar();
     void textoCambiado(QLineEdit *caja);
     void pintarHoja();
+    // Dibuja sobre la imagen de la hoja con `m_dibujo` y repinta sólo lo que cambió.
+    void dibujarEnHoja(const std::function<void(DibujoHoja &)> &dibujar);
     void ocultarEditores();
     // Cierto si hay un impreso cargado y la hoja en curso es una de las suyas.
     bool hojaEnCurso() const;
@@ -151,6 +154,7 @@ private:
     bool m_primeraActivacion = true, m_tablasFallidas = false, m_avisoImagen = true;
     bool m_escribiendo = false;
     int m_x = 0, m_y = 0;
+    DibujoHoja m_dibujo; // lo dibujado en la imagen de la hoja en curso
 
     QMenuBar *m_menu = nullptr;
     QAction *m_mImpreso[33] = {};

@@ -159,11 +159,7 @@ void ImpresosPan::ICmpActualizar()
     CampoImpreso *c = campoActual();
     if (!c || m_pcFondo->imagen.isNull() || !editorEnUso()->isVisible())
         return;
-    QPainter p(&m_pcFondo->imagen);
-    p.setFont(FuenteHoja());
-    m_impreso->ICmpActualizar(&p, *c, editorEnUso()->text(), m_x, m_y);
-    p.end();
-    m_pcFondo->update();
+    dibujarEnHoja([&](DibujoHoja &d) { m_impreso->ICmpActualizar(d, m_hueco, *c, editorEnUso()->text()); });
 }
 
 void ImpresosPan::ICmpRaton(Qt::MouseButton boton, Qt::KeyboardModifiers mods, QPoint pos)
@@ -190,11 +186,7 @@ void ImpresosPan::textoCambiado(QLineEdit *caja)
         m_impreso->CambioDelEditor(m_hoja, m_hueco, caja->text());
         return;
     }
-    QPainter p(&m_pcFondo->imagen);
-    p.setFont(FuenteHoja());
-    m_impreso->CambioDelEditor(m_hoja, m_hueco, caja->text(), &p, m_x, m_y);
-    p.end();
-    m_pcFondo->update();
+    dibujarEnHoja([&](DibujoHoja &d) { m_impreso->CambioDelEditor(m_hoja, m_hueco, caja->text(), d); });
 }
 
 bool ImpresosPan::ICmpTeclado(QLineEdit *caja, QKeyEvent *e)

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -63,6 +64,11 @@ BrwMnt::BrwMnt(QWidget *padre) : QDialog(padre)
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { RetornaValor(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPor(c); });
+    // La barra arriba del todo con filas anteriores sin leer: se leen y la vista sigue donde estaba.
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == 0 && m_modelo.hayAnteriores())
+            m_grid->verticalScrollBar()->setValue(m_modelo.anteriores());
+    });
 
     m_barra = new QLabel(this);
     m_barra->setObjectName(QStringLiteral("DtBrw"));
@@ -146,17 +152,23 @@ void BrwMnt::MoverData(const QString &direccion)
     const int n = m_modelo.rowCount();
     if (n == 0)
         return;
-    const int fila = std::max(filaActual(), 0);
+    int fila = std::max(filaActual(), 0);
+    if (direccion == QLatin1String("ANT") && fila == 0)
+        fila += m_modelo.anteriores();
     if (direccion == QLatin1String("ANT"))
         setFilaActual(std::max(fila - 1, 0));
-    else if (direccion == QLatin1String("SIG"))
-        setFilaActual(std::min(fila + 1, n - 1));
+    else if (direccion == QLatin1String("SIG")) {
+        if (fila + 1 >= n && m_modelo.canFetchMore({}))
+            m_modelo.fetchMore({});
+        setFilaActual(std::min(fila + 1, m_modelo.rowCount() - 1));
+    }
 }
 
 void BrwMnt::ExportarExcel()
 {
     if (m_modelo.rowCount() == 0)
         return;
+    m_modelo.leerTodo(); // se exportan todas las filas, no sólo las leídas
     setFilaActual(0);
     m_pista->setProperty("Tag", m_pista->text());
     GridToExcel(*m_grid, windowTitle(), QString(), m_pista);
@@ -236,15 +248,21 @@ bool BrwMnt::eventFilter(QObject *objeto, QEvent *e)
         return true;
     case Qt::Key_Home:
         if (objeto == m_grid) {
-            setFilaActual(0);
+            setFilaActual(m_modelo.alPrincipio());
             return true;
         }
         break;
     case Qt::Key_End:
         if (objeto == m_grid) {
-            setFilaActual(m_modelo.rowCount() - 1);
+            setFilaActual(m_modelo.alFinal());
             return true;
         }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        // Subir desde las primeras filas leídas lee antes las anteriores.
+        if (objeto == m_grid && filaActual() < (k->key() == Qt::Key_Up ? 1 : m_filasVisibles))
+            m_modelo.anteriores();
         break;
     default:
         break;

@@ -197,7 +197,8 @@ void FicheroToCampo(QLineEdit *caja, const QVariant &valor)
 ResultadoCampo CampoToFichero(QLineEdit *caja, Recordset &rs)
 {
     const QString columna = ColumnaDe(caja);
-    if (columna.isEmpty() || rs.fieldIndex(columna) < 0)
+    const int indice = columna.isEmpty() ? -1 : rs.fieldIndex(columna); // una sola búsqueda de la columna
+    if (indice < 0)
         return ResultadoCampo::Ignorado;
     const ValorColumna v = ValorDeCampo(TagDe(caja), caja->text());
     if (v.estado == ValorColumna::Estado::Ignorar)
@@ -206,7 +207,7 @@ ResultadoCampo CampoToFichero(QLineEdit *caja, Recordset &rs)
         return ResultadoCampo::NoNumerico;
     for (;;) {
         try {
-            rs.setValue(columna, v.valor);
+            rs.setValue(indice, v.valor);
             return ResultadoCampo::Grabado;
         } catch (const ErrorVelmora &e) {
             if (e.numero() == JetError::ItemNotFound || e.numero() == 3018)

@@ -69,6 +69,18 @@ TEST(InformeSalida, ImprimirSinDialogoEnUnPdfDaLasMismasPaginas)
 
     GuardarPdf(informe.componer(), carpeta.ruta("copia.pdf"));
     comprobarPaginasPdf(carpeta.ruta("copia.pdf"));
+    // Compuesto de página en página (sin tenerlas todas): lo mismo.
+    GuardarPdf(informe, carpeta.ruta("por-paginas.pdf"));
+    comprobarPaginasPdf(carpeta.ruta("por-paginas.pdf"));
+    // Un intervalo del diálogo: sólo esa página, con su número y el total.
+    impresora.setOutputFileName(carpeta.ruta("segunda.pdf"));
+    impresora.setPrintRange(QPrinter::PageRange);
+    impresora.setFromTo(2, 2);
+    ASSERT_TRUE(ImprimirInforme(informe, false, &impresora));
+    const QStringList segunda = PaginasDePdf(carpeta.ruta("segunda.pdf"));
+    ASSERT_EQ(segunda.size(), 1);
+    EXPECT_TRUE(segunda[0].contains(QStringLiteral("2/2")));
+    EXPECT_TRUE(segunda[0].contains(QStringLiteral("183.457,50")));
 }
 
 TEST(InformeSalida, HtmlLlenaLaPlantillaYEscapaLosValores)

@@ -222,6 +222,93 @@ TEST(Storage, ValoresYMovimientos)
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("A"));
 }
 
+// El tipo tabla recorre su índice por la clave de la fila: con un campo
+// descendente, nulos y claves repetidas sale el mismo orden que da el motor en
+// los dos sentidos, y lo que graban él mismo u otra conexión se ve al moverse.
+TEST(Storage, RecorridoPorIndiceConNulosDescendenteYEscrituras)
+{
+    CarpetaTemporal dir;
+    Database db = Database::create(dir.ruta("a.mdb"), kClave);
+    TableDef t(QStringLiteral("Filas"));
+    t.appendField(QStringLiteral("Grupo"), JetType::Text, 5);
+    t.appendField(QStringLiteral("Orden"), JetType::Integer);
+    t.appendField(QStringLiteral("Nota"), JetType::Text, 10);
+    IndexDef &ix = t.appendIndex(QStringLiteral("GrupoOrden"));
+    ix.appendField(QStringLiteral("Grupo"));
+    ix.appendField(QStringLiteral("Orden"), true);
+    db.createTable(t);
+    const QList<QPair<QVariant, QVariant>> filas = {{"b", 1}, {QVariant(), 2}, {"a", 5}, {"B", 3}, {"a", QVariant()},
+                                                    {"a", 5}, {QVariant(), QVariant()}, {"c", 0}, {"a", 7}};
+    for (const auto &[g, o] : filas)
+        db.execute(QStringLiteral("INSERT INTO Filas (Grupo, Orden) VALUES (?, ?)"), {g, o});
+    QList<qint64> esperado;
+    {
+        storage_detail::Query q(*openConnections().value(canonicalPath(dir.ruta("a.mdb"))),
+                                QStringLiteral("SELECT _rowid_ FROM Filas ORDER BY Grupo, Orden DESC, _rowid_"));
+        while (q.step())
+            esperado << q.int64(0);
+    }
+    Recordset rs = db.openRecordset(QStringLiteral("Filas"), RecordsetType::Table);
+    rs.setIndex(QStringLiteral("GrupoOrden"));
+    QList<qint64> adelante, atras;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        adelante << rs.bookmark().toLongLong();
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+        atras.prepend(rs.bookmark().toLongLong());
+    EXPECT_EQ(adelante, esperado);
+    EXPECT_EQ(atras, esperado);
+    EXPECT_EQ(numeroError([&] { rs.movePrevious(); }), JetError::NoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs.bookmark().toLongLong(), esperado.first());
+
+    // Cambiar la clave lleva la fila a su nuevo sitio; añadir no mueve la actual.
+    rs.findFirst(QStringLiteral("Grupo = 'c'"));
+    ASSERT_FALSE(rs.noMatch());
+    rs.edit();
+    rs.setValue(QStringLiteral("Grupo"), QStringLiteral("a"));
+    rs.setValue(QStringLiteral("Orden"), 6);
+    rs.update();
+    rs.movePrevious();
+    EXPECT_EQ(rs.value(QStringLiteral("Orden")).toInt(), 7);
+    rs.addNew();
+    rs.setValue(QStringLiteral("Grupo"), QStringLiteral("a"));
+    rs.setValue(QStringLiteral("Orden"), 8);
+    rs.update();
+    EXPECT_EQ(rs.value(QStringLiteral("Orden")).toInt(), 7);
+    rs.movePrevious();
+    EXPECT_EQ(rs.value(QStringLiteral("Orden")).toInt(), 8);
+    EXPECT_EQ(rs.recordCount(), 10);
+    // Otra conexión graba entre dos movimientos.
+    {
+        Database otra = Database::open(dir.ruta("a.mdb"), OpenOptions{kClave});
+        otra.execute(QStringLiteral("INSERT INTO Filas (Grupo, Orden) VALUES ('a', 9)"), {});
+    }
+    rs.movePrevious();
+    EXPECT_EQ(rs.value(QStringLiteral("Orden")).toInt(), 9);
+    EXPECT_EQ(rs.recordCount(), 11);
+    rs.findNext(QStringLiteral("Orden = 5"));
+    ASSERT_FALSE(rs.noMatch());
+    const qint64 primero5 = rs.bookmark().toLongLong();
+    rs.findNext(QStringLiteral("Orden = 5"));
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_GT(rs.bookmark().toLongLong(), primero5);
+    rs.findNext(QStringLiteral("Orden = 5"));
+    EXPECT_TRUE(rs.noMatch());
+    rs.findPrevious(QStringLiteral("Orden = 5"));
+    EXPECT_EQ(rs.bookmark().toLongLong(), primero5);
+    // Borrar la actual: el siguiente es el que ocupaba su sitio.
+    rs.movePrevious();
+    const qint64 antes = rs.bookmark().toLongLong();
+    rs.moveNext();
+    rs.deleteRecord();
+    EXPECT_FALSE(rs.eof());
+    rs.movePrevious();
+    EXPECT_EQ(rs.bookmark().toLongLong(), antes);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(QStringLiteral("Orden")).toInt(), 5);
+    EXPECT_EQ(rs.bookmark().toLongLong(), primero5 + 3);
+}
+
 TEST(Storage, ConsultaSimpleSeCambiaAunqueSuCampoSalgaAntesEnElTexto)
 {
     CarpetaTemporal dir;
@@ -356,6 +443,31 @@ TEST(Storage, ImportesEnInstruccionesSqlEnEuros)
     rs.findFirst(QStringLiteral("Saldo > 20"));
     EXPECT_FALSE(rs.noMatch());
     EXPECT_EQ(rs.importe(QStringLiteral("Saldo")).diezmilesimas(), 250000);
+}
+
+// La clave de un fichero se deriva una vez por proceso; la guardada no abre
+// ni adjunta el fichero con otra contraseña, ni uno cifrado de nuevo con otra sal.
+TEST(Storage, ClaveDerivadaUnaVezSoloSirveASuContrasena)
+{
+    CarpetaTemporal dir;
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"A"}).close();
+    storage_detail::forgetDerivedKeys();
+    for (int vez = 0; vez < 2; ++vez) {
+        Database kel = Database::open(dir.ruta("KEL26.MDB"), OpenOptions{kClave});
+        EXPECT_EQ(kel.openRecordset(QStringLiteral("Contribuyentes"), RecordsetType::Table).recordCount(), 1);
+    }
+    EXPECT_EQ(numeroError([&] { Database::open(dir.ruta("KEL26.MDB"), OpenOptions{QStringLiteral("otra")}); }),
+              JetError::WrongPassword);
+    Database gen = baseConCodigos(dir.ruta("GEN26.MDB"), {"B"});
+    EXPECT_EQ(numeroError([&] { gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), QStringLiteral("otra")); }),
+              JetError::WrongPassword);
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    gen.detachDatabase(QStringLiteral("kel"));
+    // Otro fichero con el mismo nombre y la misma contraseña: otra sal, otra clave.
+    QFile::remove(dir.ruta("KEL26.MDB"));
+    baseConCodigos(dir.ruta("KEL26.MDB"), {"C", "D"}).close();
+    gen.attachDatabase(QStringLiteral("kel"), dir.ruta("KEL26.MDB"), kClave);
+    EXPECT_EQ(gen.openRecordset(QStringLiteral("SELECT Codigo FROM kel.Contribuyentes")).recordCount(), 2);
 }
 
 TEST(Storage, TransaccionSobreDosFicherosEsUna)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QScrollBar>
@@ -157,6 +158,42 @@ TEST(ImpresosPan, LoTecleadoSeRecalculaEnHojasAnterioresYSeRepinta)
     EXPECT_EQ(w.hojaActual(), 1);
     EXPECT_EQ(w.editorEnUso()->objectName(), QStringLiteral("Cmp1")); // el único accesible es de texto
     EXPECT_EQ(w.editorEnUso()->text(), QString());
+}
+
+// Una tecla redibuja sólo los campos cuyo texto cambia, y la hoja repinta sus
+// rectángulos, no el que los abarca (que taparía el campo de en medio).
+TEST(ImpresosPan, UnaTeclaRepintaSoloLosCamposQueCambian)
+{
+    VentanaPrueba v;
+    v.campo(1, 1, "N");
+    v.campo(1, 2, "N", QStringLiteral("F=+") + Ref(1, 4)).Accesible = false;
+    v.campo(1, 3, "N", QStringLiteral("F=+") + Ref(1, 1)).Accesible = false;
+    v.campo(1, 4, "N");
+    v.imagen(1, QStringLiteral("A"));
+    ImpresosPan &w = v.abrir(QStringLiteral("A200"));
+    QWidget *hoja = w.findChild<QWidget *>(QStringLiteral("PcFondo"));
+    ASSERT_TRUE(hoja);
+    QApplication::processEvents();
+    struct Filtro : QObject {
+        QRegion pintado;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                pintado += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } filtro;
+    hoja->installEventFilter(&filtro);
+    QTest::qWait(20); // lo que quedara por pintar de la apertura
+    filtro.pintado = QRegion();
+    QTest::keyClicks(w.editorEnUso(), QStringLiteral("7"));
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(w.impreso()->campo(1, 3)->ValorNume, 7);
+    // Centro de la caja del campo del hueco t (3000 twips a la derecha, 600 + 450 t abajo).
+    auto centro = [](int t) { return QPoint((3000 + 900) / 15, (600 + 450 * t + 120) / 15); };
+    EXPECT_TRUE(filtro.pintado.contains(centro(2)));
+    EXPECT_FALSE(filtro.pintado.contains(centro(1)));
+    EXPECT_FALSE(filtro.pintado.contains(centro(3)));
 }
 
 TEST(ImpresosPan, CerrarPreguntaSalirConNoPorDefectoOGrabarSiHayCambios)

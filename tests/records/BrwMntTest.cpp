@@ -162,6 +162,70 @@ TEST_F(BrwMntTest, PosicionInicialBusquedaYOrden)
     EXPECT_EQ(renta.data(renta.index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("30/06/2025"));
 }
 
+// Con más filas que una ventana: se leen las que se ven y un margen, y
+// bajar, subir, buscar y los extremos leen las que faltan en su orden.
+TEST_F(BrwMntTest, ListaLargaSeLeePorVentanas)
+{
+    for (int i = 0; i < 150; ++i)
+        AnadirFila(BDGeneral(), QStringLiteral("Contribuyentes"),
+                   {{QStringLiteral("Codigo"), QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0'))},
+                    {QStringLiteral("Apellido1"), i % 3 ? QVariant(QStringLiteral("N%1").arg(i % 7)) : QVariant()},
+                    {QStringLiteral("Apl4"), 1}});
+    ModeloBrw &m = modelo("EntradaDatos");
+    ASSERT_EQ(m.rowCount(), ModeloBrw::kPagina);
+    EXPECT_TRUE(m.canFetchMore({}));
+    EXPECT_EQ(columna0(m).first(), QStringLiteral("A01"));
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    const QStringList todas = columna0(m);
+    ASSERT_EQ(todas.size(), 153);
+    EXPECT_EQ(todas.at(3), QStringLiteral("X000"));
+    EXPECT_EQ(todas.last(), QStringLiteral("X149"));
+
+    const int fila = *m.buscar(0, QStringLiteral("x1"));
+    EXPECT_EQ(m.data(m.index(fila, 0), Qt::DisplayRole).toString(), QStringLiteral("X100"));
+    EXPECT_EQ(fila, ModeloBrw::kMargen);
+    EXPECT_TRUE(m.hayAnteriores());
+    while (m.anteriores() > 0) {
+    }
+    EXPECT_EQ(columna0(m), todas.mid(0, m.rowCount()));
+    EXPECT_EQ(m.filaDesdeCodigo(QStringLiteral("x0505")), ModeloBrw::kMargen);
+    EXPECT_EQ(m.data(m.index(ModeloBrw::kMargen, 0), Qt::DisplayRole).toString(), QStringLiteral("X051"));
+    EXPECT_EQ(m.data(m.index(m.alFinal(), 0), Qt::DisplayRole).toString(), QStringLiteral("X149"));
+    EXPECT_EQ(m.data(m.index(m.alPrincipio(), 0), Qt::DisplayRole).toString(), QStringLiteral("A01"));
+
+    // Por razón social descendente, con nulos y repetidos: el mismo orden que
+    // leyéndolas todas de una vez, bajando y subiendo por ventanas.
+    m.ordenar(2, 0);
+    m.ordenar(2, 2);
+    ASSERT_TRUE(m.origen().endsWith(QStringLiteral("order by Apellido1 DESC;")));
+    m.leerTodo();
+    QStringList entera;
+    for (int i = 0; i < m.rowCount(); ++i)
+        entera << m.clave(i);
+    ASSERT_EQ(entera.size(), 153);
+    m.ordenar(2, 0); // otra columna antes: el mismo sentido, desde la primera fila
+    ASSERT_TRUE(m.origen().endsWith(QStringLiteral("order by Apellido1 DESC;")));
+    ASSERT_EQ(m.rowCount(), ModeloBrw::kPagina);
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    QStringList porVentanas;
+    for (int i = 0; i < m.rowCount(); ++i)
+        porVentanas << m.clave(i);
+    EXPECT_EQ(porVentanas, entera);
+    m.alFinal();
+    while (m.anteriores() > 0) {
+    }
+    QStringList subiendo;
+    for (int i = 0; i < m.rowCount(); ++i)
+        subiendo << m.clave(i);
+    EXPECT_EQ(subiendo, entera);
+    // La búsqueda en descendente da la última fila con el texto igual o mayor.
+    const int n5 = *m.buscar(2, QStringLiteral("n5"));
+    EXPECT_EQ(m.data(m.index(n5, 2), Qt::DisplayRole).toString(), QStringLiteral("N5"));
+    EXPECT_EQ(m.data(m.index(n5 + 1, 2), Qt::DisplayRole).toString(), QStringLiteral("N4"));
+}
+
 TEST_F(BrwMntTest, LaVentanaRespondeLaFilaElegida)
 {
     QString titulo;
