@@ -87,6 +87,7 @@ public:
     QString OpAceptar();
     void OpEliminar();
     void OpIniCampos();
+    void OpImportar();
     void OpImportarEjerAnt();
     void OpBorrador();
     void OpImprimir();
