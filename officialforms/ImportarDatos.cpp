@@ -754,27 +754,11 @@ bool Importacion::sumasPlanContable()
     recorrer(rs, [&](const Fila &fila) {
         if (!fallo.isEmpty())
             return;
-        const QVariant valor = fila(QStringLiteral("CasillaSoc"));
-        const QString casilla = TextoDe(valor);
-        if (EsNulo(valor) || casilla.trimmed().isEmpty())
+        const CasillaSoc casilla = LeerCasillaSoc(fila(QStringLiteral("CasillaSoc")));
+        fallo = casilla.fallo;
+        if (casilla.enBlanco || !fallo.isEmpty())
             return;
-        if (casilla.size() != 5) {
-            fallo = QStringLiteral("La longitud de la casilla no es correcta: ") + casilla;
-            return;
-        }
-        const QString hoja = casilla.left(2), indice = casilla.right(3);
-        if (hoja < QLatin1String("01") || hoja > QLatin1String("09")) {
-            fallo = QStringLiteral("Número de página incorrecta : ") + casilla;
-            return;
-        }
-        if (indice < QLatin1String("001") || indice > QLatin1String("080")) {
-            fallo = QStringLiteral("Número de casilla incorrecta : ") + casilla;
-            return;
-        }
-        bool okHoja = false, okIndice = false;
-        Suma s{hoja.toInt(&okHoja), indice.toInt(&okIndice), Importe()};
-        if (!okHoja || !okIndice)
-            throw ErrorVelmora(kErrorTipos, QStringLiteral("No coinciden los tipos"));
+        Suma s{casilla.hoja, casilla.indice, Importe()};
         for (const char *columna : importes) {
             const QVariant v = fila(QLatin1String(columna));
             if (EsNulo(v))
@@ -944,6 +928,35 @@ void Importacion::Modelo210()
 }
 
 } // namespace
+
+CasillaSoc LeerCasillaSoc(const QVariant &valor)
+{
+    CasillaSoc r;
+    const QString casilla = TextoDe(valor);
+    if (EsNulo(valor) || casilla.trimmed().isEmpty()) {
+        r.enBlanco = true;
+        return r;
+    }
+    if (casilla.size() != 5) {
+        r.fallo = QStringLiteral("La longitud de la casilla no es correcta: ") + casilla;
+        return r;
+    }
+    const QString hoja = casilla.left(2), indice = casilla.right(3);
+    if (hoja < QLatin1String("01") || hoja > QLatin1String("09")) {
+        r.fallo = QStringLiteral("Número de página incorrecta : ") + casilla;
+        return r;
+    }
+    if (indice < QLatin1String("001") || indice > QLatin1String("080")) {
+        r.fallo = QStringLiteral("Número de casilla incorrecta : ") + casilla;
+        return r;
+    }
+    bool okHoja = false, okIndice = false;
+    r.hoja = hoja.toInt(&okHoja);
+    r.indice = indice.toInt(&okIndice);
+    if (!okHoja || !okIndice)
+        throw ErrorVelmora(kErrorTipos, QStringLiteral("No coinciden los tipos"));
+    return r;
+}
 
 bool ModeloConImportacion(const QString &modelo)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "core/storage/Database.h"
@@ -25,6 +26,18 @@ struct OrigenImportacion {
     // texto, o "" si no se elige ninguna.
     std::function<QString(const QString &codigo)> elegirRenta210;
 };
+
+// La casilla del Modelo 200 que alimenta una cuenta del plan contable
+// (CasillaSoc, "ppiii": hoja 01 a 09 y campo 001 a 080).
+struct CasillaSoc {
+    bool enBlanco = false; // Null, vacía o de blancos: la cuenta no entra en las sumas
+    int hoja = 0, indice = 0;
+    QString fallo; // si es errónea, el texto del aviso
+};
+// Comprueba la casilla. Una parte que cae dentro de su intervalo pero no es
+// un número ("0101A") lanza ErrorVelmora 13, como cualquier valor que no se
+// convierte.
+CasillaSoc LeerCasillaSoc(const QVariant &casillaSoc);
 
 // ¿Tiene importación de datos de la empresa el modelo ("200", "202", "210")?
 bool ModeloConImportacion(const QString &modelo);

@@ -460,6 +460,43 @@ TEST_F(Importar, CasillaErroneaCancelaSinSumarNada)
     EXPECT_TRUE(errores.empty());
 }
 
+TEST(CasillaSoc, TextosMalFormados)
+{
+    struct Caso {
+        QVariant casilla;
+        bool enBlanco, error;
+        int hoja, indice;
+        const char *fallo;
+    };
+    const Caso casos[] = {
+        {QVariant(), true, false, 0, 0, ""},
+        {QStringLiteral("   "), true, false, 0, 0, ""},
+        {QStringLiteral("09080"), false, false, 9, 80, ""},
+        {QStringLiteral("01001"), false, false, 1, 1, ""},
+        {QStringLiteral("020150"), false, false, 0, 0, "La longitud de la casilla no es correcta: 020150"},
+        {QStringLiteral("0A001"), false, false, 0, 0, "Número de página incorrecta : 0A001"},
+        {QStringLiteral("0\u0661001"), false, false, 0, 0, "Número de página incorrecta : 0\u0661001"},
+        {QStringLiteral("01+01"), false, false, 0, 0, "Número de casilla incorrecta : 01+01"},
+        {QStringLiteral("0101A"), false, true, 0, 0, ""},
+        {QStringLiteral("0100Z"), false, true, 0, 0, ""},
+        {15001, false, false, 0, 0, "Número de página incorrecta : 15001"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.casilla.toString().toStdString());
+        if (c.error) {
+            EXPECT_THROW(LeerCasillaSoc(c.casilla), ErrorVelmora);
+            continue;
+        }
+        const CasillaSoc r = LeerCasillaSoc(c.casilla);
+        EXPECT_EQ(r.enBlanco, c.enBlanco);
+        EXPECT_EQ(r.fallo, QString::fromUtf8(c.fallo));
+        if (r.fallo.isEmpty() && !r.enBlanco) {
+            EXPECT_EQ(r.hoja, c.hoja);
+            EXPECT_EQ(r.indice, c.indice);
+        }
+    }
+}
+
 TEST_F(Importar, FalloDeLaBaseSeInformaUnaVezYTerminaLaImportacion)
 {
     Anadir(bd, QStringLiteral("Representantes"), Persona("1-Presentador", "00000001R", "GESTORA"));
@@ -528,6 +565,18 @@ TEST_F(Importar202, PrimerPeriodoConYSinElEjercicioAnterior)
     importar(QStringLiteral("202"), QStringLiteral("1"));
     EXPECT_EQ(v(1, 1), 2500.75);
     EXPECT_TRUE(errores.empty());
+
+    // Un KEL25.MDB que no es una base de datos: se informa sin fichero y la
+    // importación acaba con la cabecera.
+    QFile::remove(origen.rutaEjercicioAnterior);
+    dir.escribir(QStringLiteral("KEL25.MDB"), QByteArray(4096, 'x'));
+    importar(QStringLiteral("202"), QStringLiteral("1"));
+    ASSERT_EQ(errores.size(), 1u);
+    EXPECT_EQ(errores[0].fichero, "");
+    EXPECT_EQ(errores[0].rutina, "ICargarValImportar()");
+    cabeceraComun();
+    EXPECT_EQ(v(1, 1), 0);
+    EXPECT_EQ(v(1, 17), 0);
 }
 
 TEST_F(Importar202, SegundoPeriodoYPeriodoDesconocido)
@@ -746,6 +795,8 @@ TEST(ImportarVentana, NadaSeGrabaHastaQueElUsuarioGraba)
     EXPECT_EQ(w.impreso()->campo(3, 1)->ValorNume, 100);
     EXPECT_EQ(w.impreso()->campo(3, 81)->ValorNume, 100);
     EXPECT_EQ(p.v.filas(), 0);
+    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty())
+        w.grab().save(capturas + QStringLiteral("/importar-200.png"));
     EXPECT_NE(w.OpAceptar(), QStringLiteral("N"));
     EXPECT_GT(p.v.filas(QStringLiteral("Hoja = 3 AND IndexCampo = 1 AND ValorNume = 100")), 0);
 }
