@@ -277,6 +277,8 @@ TEST_F(Importar, SociosAdministradoresPresentadorYRepresentantes)
            Persona("1-Presentador", "00000001R", "GESTORA", {{QStringLiteral("Nombre"), QStringLiteral("MARTA")}}));
     Anadir(bd, QStringLiteral("Representantes"),
            Persona("", "B9999999", "IGNORADO", {{QStringLiteral("ParticipacionB1"), QStringLiteral("Sí")}}));
+    // El administrador otra vez como representante: ya está en la lista.
+    Anadir(bd, QStringLiteral("Representantes"), Persona("2-Representante", "12345678z", "LOPEZ OTRA VEZ"));
     // Un representante de clase 2 que también es "Sí": un solo grupo. Su
     // nombre recortado tiene 30 caracteres.
     Anadir(bd, QStringLiteral("Representantes"),
@@ -728,6 +730,64 @@ TEST_F(Importar210, VariasRentasConBuscador)
     EXPECT_EQ(t(2, 59), "X");
     EXPECT_EQ(t(2, 13), "");
     EXPECT_EQ(t(2, 39), "");
+    EXPECT_TRUE(errores.empty());
+}
+
+TEST_F(Importar210, TransmisionConYSinFechas)
+{
+    const qlonglong sinFechas = renta("210 H", "28-Ganancias", 5, {{QStringLiteral("ValorVenta"), 90000.0}});
+    const qlonglong conFechas = renta(
+        "210 H", "28-Ganancias", 5,
+        {{QStringLiteral("FechaCompra"), QDate(2001, 2, 3)}, {QStringLiteral("NifConyuge"), QStringLiteral("X1")}});
+    for (const char *c : {"PorcentajeDeclarante", "PorcentajeConyuge", "ValorVenta", "ValorActualizado",
+                          "DiferenciaCompra", "GananciaCompra", "ValorVentaMejora", "ValorActualizadoMejora",
+                          "DiferenciaCompraMejora", "GananciaCompraMejora"})
+        bd.execute(QStringLiteral("UPDATE TipoRenta SET [%1] = 0 WHERE [%1] IS NULL").arg(QLatin1String(c)));
+    eleccion = QString::number(sinFechas);
+    importar(QStringLiteral("210"));
+    ASSERT_TRUE(errores.empty()) << errores.front().descripcion.toStdString();
+    EXPECT_EQ(v(1, 85), 90000);
+    for (int i = 94; i <= 99; ++i)
+        EXPECT_EQ(v(1, i), 0) << "1/" << i;
+    EXPECT_EQ(t(1, 64), "MAYOR 1"); // clase 28: con inmueble
+
+    eleccion = QString::number(conFechas);
+    importar(QStringLiteral("210"));
+    EXPECT_EQ(v(1, 94), 3);
+    EXPECT_EQ(v(1, 95), 2);
+    EXPECT_EQ(v(1, 96), 2001);
+    EXPECT_EQ(v(1, 97), 0);
+    EXPECT_EQ(t(1, 83), "X1");
+}
+
+// Una ficha bloqueada en medio de la hoja 1: "Reintentar" repite el paso.
+TEST_F(Importar, ReintentarTrasUnBloqueoRepiteElPaso)
+{
+    struct FichaBloqueada : FuenteImpresoMemoria {
+        int bloqueos = 1;
+        QVariant datoContribuyente(const QString &columna) override
+        {
+            if (columna == QLatin1String("CNAE") && bloqueos > 0) {
+                --bloqueos;
+                throw ErrorVelmora(3260, QStringLiteral("Bloqueado"));
+            }
+            return FuenteImpresoMemoria::datoContribuyente(columna);
+        }
+    } bloqueada;
+    importar(QStringLiteral("200")); // abre el impreso con la fuente de la prueba
+    bloqueada.contribuyentes = fuente.contribuyentes;
+    bloqueada.columnas = fuente.columnas;
+    bloqueada.contribuyentes[kCodigo][QStringLiteral("CNAE")] = 6201;
+    origen.contribuyente = &bloqueada;
+    bloqueada.situarContribuyente(kCodigo);
+    impreso->VaciarValores();
+    guion->responder(Respuesta::Reintentar);
+    ICargarValImportar(*impreso, kCodigo, QStringLiteral("A"), QStringLiteral("200"), QStringLiteral("E"), origen);
+    EXPECT_EQ(bloqueada.bloqueos, 0);
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_EQ(guion->mensajes()[0].botones, Botones::ReintentarCancelar);
+    EXPECT_EQ(v(1, 11), 6201);
+    EXPECT_EQ(v(1, 67), 0);
     EXPECT_TRUE(errores.empty());
 }
 
