@@ -7,6 +7,7 @@
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
+#include "core/EstadoAplicacion.h"
 #include "core/TratarError.h"
 #include "core/storage/SchemaScript.h"
 #include "officialforms/DisenoImpreso.h"
@@ -826,8 +827,18 @@ struct Ventana200 {
         ficha[QStringLiteral("CNAE")] = 6201;
         ficha[QStringLiteral("PersonalFijo")] = 0;
         ficha[QStringLiteral("PersonalNoFijo")] = 0;
-        v.imagen(1, QStringLiteral("A"));
+        // Las imágenes de las hojas que monta la compilación.
+        for (const char *hoja : {"01", "31"})
+            QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/2026/200EA") + QLatin1String(hoja) +
+                            QStringLiteral(".JPG"),
+                        Estado().carpetaAno() + QStringLiteral("200EA") + QLatin1String(hoja) + QStringLiteral(".JPG"));
         Anadir(v.fuente.bd, QStringLiteral("Representantes"), Persona("1-Presentador", "00000001R", "GESTORA"),
+               v.codigo);
+        Anadir(v.fuente.bd, QStringLiteral("Representantes"),
+               Persona("2-Representante", "50000000B", "FERNANDEZ",
+                       {{QStringLiteral("Nombre"), QStringLiteral("ANTONIA")},
+                        {QStringLiteral("FechaPoder"), QDate(2023, 3, 15)},
+                        {QStringLiteral("Notaria"), QStringLiteral("NOTARÍA CENTRO")}}),
                v.codigo);
         Cuenta(v.fuente.bd, QStringLiteral("100"), QStringLiteral("03001"), 100, 0, 0, v.codigo);
     }
@@ -855,8 +866,11 @@ TEST(ImportarVentana, NadaSeGrabaHastaQueElUsuarioGraba)
     EXPECT_EQ(w.impreso()->campo(3, 1)->ValorNume, 100);
     EXPECT_EQ(w.impreso()->campo(3, 81)->ValorNume, 100);
     EXPECT_EQ(p.v.filas(), 0);
-    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty())
-        w.grab().save(capturas + QStringLiteral("/importar-200.png"));
+    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty()) {
+        w.grab().save(capturas + QStringLiteral("/importar-200-hoja1.png"));
+        w.PresentarHoja(31);
+        w.grab().save(capturas + QStringLiteral("/importar-200-hoja31.png"));
+    }
     EXPECT_NE(w.OpAceptar(), QStringLiteral("N"));
     EXPECT_GT(p.v.filas(QStringLiteral("Hoja = 3 AND IndexCampo = 1 AND ValorNume = 100")), 0);
 }
