@@ -8,6 +8,7 @@
 
 #include "core/Dialogos.h"
 #include "core/EstadoAplicacion.h"
+#include "core/RelojArena.h"
 #include "core/TratarError.h"
 #include "core/base/FormatoEs.h"
 #include "core/base/Importe.h"
@@ -769,6 +770,7 @@ bool Importacion::sumasPlanContable()
     });
     rs.close();
     if (!fallo.isEmpty()) {
+        PunteroNormal();
         MsgInformacion(fallo + QLatin1Char('\r') + QStringLiteral("Se cancela la importación"));
         return false;
     }
@@ -867,6 +869,7 @@ void Importacion::Modelo210()
     if (filas == 0)
         return;
     if (filas > 1) {
+        PunteroNormal();
         const QString elegida = m_origen.elegirRenta210 ? m_origen.elegirRenta210(m_codigo) : QString();
         if (elegida.isEmpty())
             return;
