@@ -31,12 +31,14 @@
 #include "officialforms/AyudaImpreso.h"
 #include "officialforms/BorradorImpreso.h"
 #include "officialforms/EdicionCampo.h"
+#include "officialforms/ImportarDatos.h"
 #include "officialforms/Impreso.h"
 #include "officialforms/LiquidacionesImpreso.h"
 #include "officialforms/PintarHoja.h"
 #include "officialforms/PresentacionImpreso.h"
 #include "officialforms/ui/HojaPantalla.h"
 #include "officialforms/ui/RuedaRaton.h"
+#include "records/ui/BrwMnt.h"
 #include "records/ui/SelecCodigo.h"
 
 namespace
@@ -55,6 +57,13 @@ const QString kNombre = QStringLiteral("ImpresosPan");
 void Informar(const QString &rutina, const ErrorVelmora &e)
 {
     TratarError(kNombre, rutina, e);
+}
+
+// La base del ejercicio anterior en la carpeta de datos (KEL25.MDB).
+QString RutaEjercicioAnterior()
+{
+    return RutaSinMayusculas(Estado().PathDatos,
+                             QStringLiteral("KEL") + EstadoAplicacion::kAnoAnterior2 + QStringLiteral(".MDB"));
 }
 
 QString DosCifras(int n)
@@ -252,18 +261,15 @@ void ImpresosPan::crearMenus()
         OpEliminar();
     });
 
-    const QString sinImportacion =
-        QStringLiteral("La importación de los datos de la empresa no está disponible en esta versión.");
     m_importar = m_menu->addAction(QStringLiteral("Imp&ortar"));
-    m_importar->setEnabled(false);
-    m_importar->setToolTip(sinImportacion);
-    m_importar->setStatusTip(sinImportacion);
+    connect(m_importar, &QAction::triggered, this, [this] {
+        ocultarAyuda();
+        OpImportar();
+    });
     QMenu *importar200 = new QMenu(QStringLiteral("Imp&ortar"), m_menu);
     importar200->setToolTipsVisible(true);
     connect(importar200, &QMenu::aboutToShow, this, ocultar);
-    QAction *datos = importar200->addAction(QStringLiteral("Importar datos"));
-    datos->setEnabled(false);
-    datos->setToolTip(sinImportacion);
+    importar200->addAction(QStringLiteral("Importar datos"), this, &ImpresosPan::OpImportar);
     importar200->addAction(QStringLiteral("Importar del ejercicio anterior"), this, &ImpresosPan::OpImportarEjerAnt);
     m_menuImportar200 = m_menu->addMenu(importar200);
     m_menuImportar200->setVisible(false);
@@ -690,12 +696,38 @@ void ImpresosPan::OpIniCampos()
     ICmpSituacion();
 }
 
+void ImpresosPan::OpImportar()
+{
+    if (!m_impreso->cargado())
+        return;
+    if (!ModeloConImportacion(m_modelo)) {
+        MsgInformacion(QStringLiteral("No existen datos para realizar la importación"), QStringLiteral("Importación"));
+        return;
+    }
+    if (!Preguntar(QStringLiteral("Con la importación se inicializarán todos los campos.\r\r¿Desea continuar?"),
+                   QStringLiteral("Importar Datos")))
+        return;
+    RelojArena reloj;
+    m_impreso->VaciarValores();
+    OrigenImportacion origen{m_bd, &m_fuente, RutaEjercicioAnterior(), ContrasenaBasesDatos(),
+                             [](const QString &codigo) { return BrwLlamada(QStringLiteral("TipoRenta210"), codigo); }};
+    ICargarValImportar(*m_impreso, m_codigo, m_tipo, m_modelo, m_prefijo, origen);
+    bool dibujar = false;
+    m_impreso->IRecalcularModelo(1, 0, dibujar);
+    m_cambiado = -1;
+    PunteroNormal();
+    if (m_pcFondo->imagen.isNull())
+        return;
+    pintarHoja();
+    presentarPrimero();
+    ICmpSituacion();
+}
+
 void ImpresosPan::OpImportarEjerAnt()
 {
     const QString titulo = QStringLiteral("Importar datos del Ejercicio anterior");
     const QString sinDatos = QStringLiteral("No exiten datos para realizar la importación.");
-    const QString ruta = RutaSinMayusculas(Estado().PathDatos, QStringLiteral("KEL") + EstadoAplicacion::kAnoAnterior2 +
-                                                                   QStringLiteral(".MDB"));
+    const QString ruta = RutaEjercicioAnterior();
     if (!m_impreso->cargado())
         return;
     if (!QFileInfo::exists(ruta)) {

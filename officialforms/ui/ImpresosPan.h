@@ -88,6 +88,7 @@ public:
     QString OpAceptar();
     void OpEliminar();
     void OpIniCampos();
+    void OpImportar();
     void OpImportarEjerAnt();
     void OpBorrador();
     void OpImprimir();
