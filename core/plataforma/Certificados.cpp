@@ -93,7 +93,7 @@ bool sinContrasena(PKCS12 *p12)
 
 // Abre el fichero, pidiendo la contraseña cuando está protegido. La
 // contraseña sólo vive en esta función.
-bool abrir(const QFileInfo &fi, Contenido &c)
+bool abrir(const QFileInfo &fi, Contenido &c, int intentos = kIntentos)
 {
     CargarProveedoresOpenSSL();
     P12 p12 = leerP12(fi.absoluteFilePath());
@@ -101,8 +101,8 @@ bool abrir(const QFileInfo &fi, Contenido &c)
         return false;
     if (sinContrasena(p12.get()))
         return PKCS12_parse(p12.get(), "", &c.clave, &c.certificado, &c.cadena) == 1;
-    for (int i = 0; i < kIntentos; ++i) {
-        const std::optional<QString> clave =
+    for (int i = 0; i < intentos; ++i) {
+        std::optional<QString> clave =
             dialogos().pedirTexto(QStringLiteral("Introduzca la contraseña del certificado:\r") + fi.fileName(),
                                   QStringLiteral("Certificados"), QString(), true);
         if (!clave)
@@ -111,6 +111,7 @@ bool abrir(const QFileInfo &fi, Contenido &c)
         const bool buena = PKCS12_verify_mac(p12.get(), utf8.constData(), static_cast<int>(utf8.size())) == 1 &&
                            PKCS12_parse(p12.get(), utf8.constData(), &c.clave, &c.certificado, &c.cadena) == 1;
         utf8.fill('\0');
+        clave->fill(QChar(0));
         if (buena)
             return true;
         MsgInformacion(QStringLiteral("La contraseña del certificado no es correcta."));
@@ -224,14 +225,14 @@ void TrocearCertificado(const QString &nombreVisible, QString &nif, QString &nom
     }
 }
 
-bool AbrirCertificado(const QString &nombreBuscado, CertificadoPersonal &salida)
+bool AbrirCertificado(const QString &nombreBuscado, CertificadoPersonal &salida, int intentos)
 {
     for (const QFileInfo &fi : ficheros()) {
         const auto it = recordados().constFind(claveRecuerdo(fi));
         if (it != recordados().cend() && *it != nombreBuscado)
             continue;
         Contenido c;
-        if (!abrir(fi, c) || !c.certificado)
+        if (!abrir(fi, c, intentos) || !c.certificado)
             continue;
         const QString n = nombreVisible(c.certificado);
         recordados().insert(claveRecuerdo(fi), n);

@@ -36,9 +36,10 @@ struct CertificadoPersonal {
 };
 
 // Abre el certificado de la carpeta cuyo nombre visible es `nombreVisible`,
-// pidiendo su contraseña si hace falta; false si no está, se cancela o la
-// contraseña no es la buena (tras avisar).
-bool AbrirCertificado(const QString &nombreVisible, CertificadoPersonal &salida);
+// pidiendo su contraseña si hace falta (como mucho `intentos` veces por
+// fichero); false si no está, se cancela o la contraseña no es la buena (tras
+// avisar). La contraseña tecleada se borra de la memoria en cuanto se usa.
+bool AbrirCertificado(const QString &nombreVisible, CertificadoPersonal &salida, int intentos = 3);
 
 // Olvida los nombres recordados (la carpeta cambió).
 void OlvidarListaCertificados();
