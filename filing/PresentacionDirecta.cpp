@@ -245,7 +245,7 @@ bool AbrirCertificadoCliente(const QString &nombreVisible, CertificadoCliente &c
     // La clave sin cifrar no queda en ningún otro sitio de la memoria.
     personal.clavePem.fill('\0');
     if (!abierto) {
-        cliente = {};
+        cliente = CertificadoCliente();
         PunteroNormal();
         MsgInformacion(QStringLiteral("No se ha podido usar el certificado electrónico \"") + nombreVisible +
                            QStringLiteral("\": no se ha enviado nada a la AEAT."),

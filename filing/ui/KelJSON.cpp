@@ -115,7 +115,7 @@ bool KelJSON::intercambio()
         if (!AbrirCertificadoCliente(p.certificado, cliente))
             return false; // no se ha enviado nada: ya se ha dicho
         respuesta = AccesoConHTTP(p, cliente);
-        cliente = {};
+        cliente = CertificadoCliente();
     }
 
     // 8 y 9.

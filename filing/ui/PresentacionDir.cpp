@@ -58,6 +58,7 @@ PresentacionDir::PresentacionDir(QWidget *padre) : VentanaBase(padre)
             m_cmp[i]->setFocusPolicy(Qt::NoFocus);
         }
     }
+    m_cmp[3]->setAlignment(Qt::AlignRight); // el importe
     m_cmp[kNrc]->setMaxLength(50);
     InstalarControlTecla(m_cmp[kNrc]);
     InstalarTeclasNavegacion(m_cmp[kNrc]);
