@@ -26,6 +26,7 @@
 #include "filing/SalidaImpreso.h"
 #include "filing/ServiciosAEAT.h"
 #include "filing/ui/Certificados.h"
+#include "filing/ui/Imprimir.h"
 #include "filing/ui/KelJSON.h"
 #include "filing/ui/PresentacionDir.h"
 #include "filing/ui/VentanasPresentacion.h"
@@ -232,6 +233,60 @@ TEST_F(PresentacionDirectaTest, LosDosCifradosPresentanLaPeticionExactaYGuardanE
         EXPECT_EQ(m_escritorio->abiertos[0].toString(),
                   m_servidor.direccion() + QStringLiteral("/pdf/justificante.pdf"));
     }
+}
+
+// El escritor del 200, como lo arranca el diálogo de salida: deja el tipo de
+// declaración y pasa el fichero al reparto de la AEAT.
+class EscritorPrueba final : public RutinasSalida
+{
+public:
+    explicit EscritorPrueba(QString fichero) : m_fichero(std::move(fichero)) {}
+    void GenerarFichero(SalidaImpreso &s, const QString &modelo, const QString &, const QString &, int, int) override
+    {
+        s.tipoDeclaracion = QStringLiteral(" U");
+        ConectarAEAT(m_fichero, modelo, 0, QStringLiteral("1.234,56"), QStringLiteral("0A"), &s.presentacionDirecta);
+    }
+
+private:
+    QString m_fichero;
+};
+
+TEST_F(PresentacionDirectaTest, DesdeElDialogoDeSalidaQueQuedaOcultoMientras)
+{
+    Estado().PathAplicacion = m_carpeta.ruta(QStringLiteral("prog/"));
+    QDir().mkpath(Estado().carpetaAno());
+    auto anteriores =
+        instalarRutinasSalida(std::make_unique<EscritorPrueba>(m_carpeta.ruta(QStringLiteral("salida/B1234.200"))));
+    m_servidor.servir(kRuta, justificante(m_servidor.direccion()));
+    m_guion->responderTexto(kClaveAes);
+    Imprimir w;
+    bool visibleAlConfirmar = true;
+    registrarVentana(VentanasPresentacion::PresentacionDir, [&](const LlamadaVentana &l) {
+        m_confirmaciones << l.tag;
+        visibleAlConfirmar = w.isVisible();
+        Estado().RetornoDialogo.clear();
+    });
+    w.setTag(QStringLiteral("EB1234"));
+    w.setParametros(QStringLiteral("A,200,E,31"));
+    w.cargar();
+    w.show();
+    for (int i = 0; i < 50 && !w.activada(); ++i)
+        QTest::qWait(5);
+    w.findChild<QLineEdit *>(QStringLiteral("Cmp1"))->setText(m_carpeta.ruta(QStringLiteral("salida/")));
+    w.findChild<QLineEdit *>(QStringLiteral("Cmp2"))->setText(QStringLiteral("12345678Z"));
+    w.findChild<QLineEdit *>(QStringLiteral("Cmp3"))->setText(QStringLiteral("APELLIDOS NOMBRE"));
+    w.findChild<QLineEdit *>(QStringLiteral("Cmp4"))->setText(kTitularAes);
+    w.CmOp_Click(3);
+    instalarRutinasSalida(std::move(anteriores));
+
+    EXPECT_EQ(m_confirmaciones,
+              QStringList{QStringLiteral("2025\r\n200\r\n0A\r\n1.234,56\r\nDomiciliación bancaria\r\n")});
+    EXPECT_FALSE(visibleAlConfirmar);
+    ASSERT_EQ(envios().size(), 1u);
+    EXPECT_TRUE(envios()[0].cuerpo.endsWith("\"FIRNIF\":\"12345678Z\",\"FIRNOMBRE\":\"APELLIDOS NOMBRE\"}"));
+    EXPECT_EQ(Estado().RetornoDialogo, QStringLiteral("OK"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(SalidaEnCurso(), nullptr);
 }
 
 TEST_F(PresentacionDirectaTest, UnaRespuestaDeErroresLosEnsenaYNoDaPorPresentada)
