@@ -323,6 +323,9 @@ TEST_F(PresentacionDirectaTest, ContrasenaMalaCanceladaOConfirmacionCanceladaNoE
     m_servidor.servir(kRuta, justificante(m_servidor.direccion()));
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
+        // Una sesión en la que aún no se ha abierto la lista de certificados:
+        // la contraseña se pide igualmente una sola vez.
+        OlvidarListaCertificados();
         m_guion->limpiar();
         m_respuestaConfirmacion = c.confirmacion;
         m_guion->responderTexto(c.clave);
