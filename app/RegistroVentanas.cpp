@@ -5,6 +5,7 @@
 #include "core/OpcionesPrincipal.h"
 #include "core/VentanasRegistradas.h"
 #include "filing/ui/Imprimir.h"
+#include "filing/ui/VentanasPresentacion.h"
 #include "officialforms/FuenteImpresoBD.h"
 #include "officialforms/TextoNumero.h"
 #include "officialforms/ui/ImpresosPan.h"
@@ -16,6 +17,7 @@
 void RegistrarVentanasPrograma()
 {
     RegistrarVentanasRegistros();
+    RegistrarVentanasPresentacion();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();

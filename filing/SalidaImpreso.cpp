@@ -1,10 +1,13 @@
 #include "filing/SalidaImpreso.h"
 
 #include "core/Dialogos.h"
+#include "filing/PresentacionDirecta.h"
 #include "officialforms/Impreso.h"
 
 namespace
 {
+SalidaImpreso *g_enCurso = nullptr;
+
 std::unique_ptr<RutinasSalida> &instaladas()
 {
     static std::unique_ptr<RutinasSalida> r = std::make_unique<RutinasSalida>();
@@ -57,8 +60,22 @@ void RutinasSalida::OpTexto(SalidaImpreso &, const QString &)
 
 QString RutinasSalida::ElegirCertificado(SalidaImpreso &)
 {
-    OpcionTodaviaNoDisponible();
-    return QString();
+    return ElegirCertificadoPresentador();
+}
+
+SalidaImpreso *SalidaEnCurso()
+{
+    return g_enCurso;
+}
+
+SalidaEnMarcha::SalidaEnMarcha(SalidaImpreso &s) : m_anterior(g_enCurso)
+{
+    g_enCurso = &s;
+}
+
+SalidaEnMarcha::~SalidaEnMarcha()
+{
+    g_enCurso = m_anterior;
 }
 
 RutinasSalida &rutinasSalida()

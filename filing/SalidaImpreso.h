@@ -33,6 +33,7 @@ struct SalidaImpreso {
     bool verPorPantalla = false; // ChPantalla
     bool copiaAdicional = false; // ChCopia
     QString presentacionDirecta; // CmOp(3).Tag: "1" si el envío es una presentación directa
+    QString tipoDeclaracion;     // TipoDeclaracion: lo deja el escritor del último fichero
     QString depositoCancelado;   // CmOp(0).Tag: "1" si se cancelaron los datos del depósito
     QStringList lsOrden;         // lista de valores del depósito
     QImage pcFondo;              // superficie de dibujo de los borradores
@@ -70,8 +71,25 @@ public:
     virtual void OpBorradorPantalla(SalidaImpreso &s);
     // El listado de texto para impresoras de matriz ("C" papel continuo, "H" hoja a hoja).
     virtual void OpTexto(SalidaImpreso &s, const QString &papel);
-    // El selector del certificado del presentador: su nombre visible, o vacío.
+    // El selector del certificado del presentador (la ventana "Certificados"):
+    // su nombre visible, o vacío si no se eligió ninguno.
     virtual QString ElegirCertificado(SalidaImpreso &s);
+};
+
+// El diálogo de salida cuya rutina está en marcha (la presentación directa
+// toma de él el presentador y lo oculta); nullptr fuera de ella.
+SalidaImpreso *SalidaEnCurso();
+// Hace de `s` la salida en curso mientras vive.
+class SalidaEnMarcha
+{
+public:
+    explicit SalidaEnMarcha(SalidaImpreso &s);
+    ~SalidaEnMarcha();
+    SalidaEnMarcha(const SalidaEnMarcha &) = delete;
+    SalidaEnMarcha &operator=(const SalidaEnMarcha &) = delete;
+
+private:
+    SalidaImpreso *m_anterior;
 };
 
 // Las rutinas en uso (sin instalar ninguna, las de esta clase base).

@@ -16,6 +16,7 @@
 #include "core/plataforma/Red.h"
 #include "filing/Archivos.h"
 #include "filing/Json.h"
+#include "filing/PresentacionDirecta.h"
 
 namespace
 {
@@ -55,8 +56,9 @@ void grabarBytes(const QString &ruta, const QByteArray &bytes)
         throw ErrorVelmora(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
 }
 
-// Por qué una petición no trajo una respuesta completa, en palabras del usuario.
-QString motivo(const ResultadoRed &r)
+} // namespace
+
+QString MotivoFalloRed(const ResultadoRed &r)
 {
     if (r.codigo == QNetworkReply::TimeoutError || r.codigo == QNetworkReply::OperationCanceledError)
         return QStringLiteral("Se ha agotado el tiempo de espera sin que el servidor contestara.");
@@ -70,6 +72,9 @@ QString motivo(const ResultadoRed &r)
         return QStringLiteral("La respuesta ha llegado incompleta.");
     return r.descripcion;
 }
+
+namespace
+{
 
 std::unique_ptr<ServiciosAEAT> &instalado()
 {
@@ -166,10 +171,10 @@ void ServiciosAEAT::validarServVali(const QString &modelo, const QString &ficher
     ValidacionAEATServVali(modelo, fichero, validar, idioma);
 }
 
-void ServiciosAEAT::presentacionDirecta(const QString &, const QString &, const QString &, const QString &)
+void ServiciosAEAT::presentacionDirecta(const QString &fichero, const QString &modelo, const QString &importe,
+                                        const QString &periodo)
 {
-    PunteroNormal();
-    MsgInformacion(QStringLiteral("Esta opción todavía no está disponible en esta edición."));
+    PresentacionDirecta(fichero, modelo, importe, periodo);
 }
 
 ServiciosAEAT &serviciosAEAT()
@@ -247,7 +252,7 @@ QByteArray EnviarFormularioPOST(const QString &servidor, const QString &ruta, co
     respuesta = r.ok() ? sinBlancos(respuesta) : QByteArray();
     if (respuesta.isEmpty()) {
         PunteroNormal();
-        MsgInformacion(r.ok() ? kSinRespuesta : kSinRespuesta + QStringLiteral("\r\n") + motivo(r));
+        MsgInformacion(r.ok() ? kSinRespuesta : kSinRespuesta + QStringLiteral("\r\n") + MotivoFalloRed(r));
     }
     return respuesta;
 }
@@ -282,18 +287,12 @@ QString TextoAHTML(const QString &texto)
            fin + QStringLiteral("</body>") + fin + QStringLiteral("</html>") + fin;
 }
 
-namespace
-{
-
-// El texto de una respuesta: UTF-8 (lo que se pide) y, si no lo es, Windows-1252.
-QString textoRespuesta(const QByteArray &bytes)
+QString TextoRespuestaAEAT(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString s = utf8(bytes);
     return utf8.hasError() ? desdeWindows1252(bytes) : s;
 }
-
-} // namespace
 
 QString EnviarJSONWinHttp(const QString &cuerpo)
 {
@@ -301,13 +300,13 @@ QString EnviarJSONWinHttp(const QString &cuerpo)
     const ResultadoRed r = EnviarPOST(DireccionAEAT(ServidorAEAT2(), RutasAEAT::ServValiDos),
                                       QByteArrayLiteral("application/json;charset=UTF-8"), cuerpo.toUtf8(), respuesta);
     if (r.ok())
-        return textoRespuesta(respuesta);
+        return TextoRespuestaAEAT(respuesta);
     PunteroNormal();
     if (r.estadoHttp != 0 && r.codigo == r.estadoHttp)
-        MsgInformacion(QStringLiteral("Respuesta del envío JSON:\r\n\r\n") + textoRespuesta(respuesta),
+        MsgInformacion(QStringLiteral("Respuesta del envío JSON:\r\n\r\n") + TextoRespuestaAEAT(respuesta),
                        QStringLiteral("Acceso HTTP - ZovJSON Status: ") + QString::number(r.estadoHttp));
     else
-        MsgInformacion(motivo(r), QStringLiteral("Acceso HTTP - ZovJSON Error: ") + QString::number(r.codigo));
+        MsgInformacion(MotivoFalloRed(r), QStringLiteral("Acceso HTTP - ZovJSON Error: ") + QString::number(r.codigo));
     return {};
 }
 
@@ -345,6 +344,43 @@ const ListaJson &listaDe(const ValorJson &v)
 
 } // namespace
 
+QString LineasCorrecta(const DiccionarioJson &correcta, QString &urlPdf)
+{
+    const QString fin = QStringLiteral("\r\n");
+    QString t;
+    for (const auto &[nombre, valor] : correcta.miembros()) {
+        t += nombre + QLatin1Char('=');
+        if (nombre == QLatin1String("avisos") || nombre == QLatin1String("advertencias")) {
+            for (const ValorJson &e : listaDe(valor).elementos())
+                t += textoSuelto(e) + QStringLiteral("||");
+            t += fin;
+        } else {
+            const QString s = textoSuelto(valor);
+            t += s + fin;
+            if (nombre.toLower() == QLatin1String("urlpdf"))
+                urlPdf = s;
+        }
+    }
+    return sinBlancos(t);
+}
+
+QString LineasErrores(const DiccionarioJson &respuesta, bool blancoTrasEncabezado)
+{
+    const QString fin = QStringLiteral("\r\n");
+    QString t;
+    for (const auto &[nombre, valor] : respuesta.miembros()) {
+        t += fin + QStringLiteral("***  ") + nombre.toUpper() + QStringLiteral("  ***") + fin;
+        if (blancoTrasEncabezado)
+            t += fin;
+        if (nombre == QLatin1String("errores")) {
+            for (const ValorJson &e : listaDe(valor).elementos())
+                t += textoSuelto(e) + fin;
+            t += fin;
+        }
+    }
+    return t;
+}
+
 bool TratarRespuestaJSONServValiDos(const QString &respuesta, const QString &ficheroResp, QString &urlPdf)
 {
     try {
@@ -353,27 +389,12 @@ bool TratarRespuestaJSONServValiDos(const QString &respuesta, const QString &fic
             raiz.diccionario() ? raiz.diccionario()->valor(QStringLiteral("respuesta")).diccionario() : nullptr;
         if (!r)
             throw ErrorVelmora(424, QStringLiteral("Se requiere un objeto"));
-        const QString fin = QStringLiteral("\r\n");
         QByteArray resultado;
         if (r->existe(QStringLiteral("correcta"))) {
             const DiccionarioJson *c = r->valor(QStringLiteral("correcta")).diccionario();
             if (!c)
                 throw ErrorVelmora(424, QStringLiteral("Se requiere un objeto"));
-            QString t;
-            for (const auto &[nombre, valor] : c->miembros()) {
-                t += nombre + QLatin1Char('=');
-                if (nombre == QLatin1String("avisos") || nombre == QLatin1String("advertencias")) {
-                    for (const ValorJson &e : listaDe(valor).elementos())
-                        t += textoSuelto(e) + QStringLiteral("||");
-                    t += fin;
-                } else {
-                    const QString s = textoSuelto(valor);
-                    t += s + fin;
-                    if (nombre.toLower() == QLatin1String("urlpdf"))
-                        urlPdf = s;
-                }
-            }
-            resultado = aWindows1252(sinBlancos(t));
+            resultado = aWindows1252(LineasCorrecta(*c, urlPdf));
         } else if (r->existe(QStringLiteral("pdf")) || r->existe(QStringLiteral("PDF"))) {
             const ValorJson pdf =
                 r->valor(r->existe(QStringLiteral("pdf")) ? QStringLiteral("pdf") : QStringLiteral("PDF"));
@@ -385,16 +406,7 @@ bool TratarRespuestaJSONServValiDos(const QString &respuesta, const QString &fic
                 throw ErrorVelmora(1000 + e.numero(), e.descripcion());
             }
         } else if (r->existe(QStringLiteral("errores"))) {
-            QString t;
-            for (const auto &[nombre, valor] : r->miembros()) {
-                t += fin + QStringLiteral("***  ") + nombre.toUpper() + QStringLiteral("  ***") + fin + fin;
-                if (nombre == QLatin1String("errores")) {
-                    for (const ValorJson &e : listaDe(valor).elementos())
-                        t += textoSuelto(e) + fin;
-                    t += fin;
-                }
-            }
-            resultado = aWindows1252(sinBlancos(TextoAHTML(t)));
+            resultado = aWindows1252(sinBlancos(TextoAHTML(LineasErrores(*r, true))));
         } else {
             PunteroNormal();
             MsgInformacion(QStringLiteral("Respuesta del Servicio de la AEAT:\r\n\r\n") + respuesta);

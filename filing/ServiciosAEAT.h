@@ -4,6 +4,9 @@
 #include <QString>
 #include <memory>
 
+struct ResultadoRed;
+class DiccionarioJson;
+
 // Servicios de la Agencia Tributaria: lo que pasa con un fichero de
 // declaración ya escrito. Se abre la página de presentación del modelo en el
 // navegador, se valida en el servicio de formulario "ServVali" o en el JSON
@@ -57,8 +60,7 @@ public:
     virtual void abrirPagina(const QString &direccion);
     // La validación de formulario (ValidacionAEATServVali).
     virtual void validarServVali(const QString &modelo, const QString &fichero, bool validar, const QString &idioma);
-    // La presentación directa. En esta edición todavía no existe: avisa
-    // "Esta opción todavía no está disponible en esta edición." y no envía nada.
+    // La presentación directa (PresentacionDirecta).
     virtual void presentacionDirecta(const QString &fichero, const QString &modelo, const QString &importe,
                                      const QString &periodo);
 };
@@ -118,5 +120,16 @@ QString UTF8ENCODE(const QString &texto);
 // Envía el cuerpo JSON y devuelve la respuesta; vacío (tras avisar) si falla
 // o el estado no es 200.
 QString EnviarJSONWinHttp(const QString &cuerpo);
+// Por qué una petición no trajo una respuesta completa, en palabras del usuario.
+QString MotivoFalloRed(const ResultadoRed &r);
+// El texto de una respuesta: UTF-8 (lo que se pide) y, si no lo es, Windows-1252.
+QString TextoRespuestaAEAT(const QByteArray &bytes);
+// Una línea "nombre=valor" por miembro de "correcta", en su orden ("avisos" y
+// "advertencias": cada elemento seguido de "||"), sin blancos en los extremos;
+// `urlPdf` recibe el de "urlpdf". ErrorVelmora 13 si un miembro no es un valor suelto.
+QString LineasCorrecta(const DiccionarioJson &correcta, QString &urlPdf);
+// Por miembro de "respuesta": CR LF, "***  NOMBRE  ***", CR LF (y otro con
+// `blancoTrasEncabezado`); tras el de "errores", cada error y CR LF, y otro CR LF.
+QString LineasErrores(const DiccionarioJson &respuesta, bool blancoTrasEncabezado);
 // La página HTML de un texto (con "&", "<" y ">" escapados y CR LF como "<br>").
 QString TextoAHTML(const QString &texto);

@@ -1,6 +1,7 @@
 #include "core/plataforma/Certificados.h"
 
 #include <memory>
+#include <vector>
 
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -102,7 +103,7 @@ bool abrir(const QFileInfo &fi, Contenido &c)
     if (sinContrasena(p12.get()))
         return PKCS12_parse(p12.get(), "", &c.clave, &c.certificado, &c.cadena) == 1;
     for (int i = 0; i < kIntentos; ++i) {
-        const std::optional<QString> clave =
+        std::optional<QString> clave =
             dialogos().pedirTexto(QStringLiteral("Introduzca la contraseña del certificado:\r") + fi.fileName(),
                                   QStringLiteral("Certificados"), QString(), true);
         if (!clave)
@@ -111,6 +112,7 @@ bool abrir(const QFileInfo &fi, Contenido &c)
         const bool buena = PKCS12_verify_mac(p12.get(), utf8.constData(), static_cast<int>(utf8.size())) == 1 &&
                            PKCS12_parse(p12.get(), utf8.constData(), &c.clave, &c.certificado, &c.cadena) == 1;
         utf8.fill('\0');
+        clave->fill(QChar(0));
         if (buena)
             return true;
         MsgInformacion(QStringLiteral("La contraseña del certificado no es correcta."));
@@ -224,19 +226,27 @@ void TrocearCertificado(const QString &nombreVisible, QString &nif, QString &nom
     }
 }
 
-bool AbrirCertificado(const QString &nombreBuscado, CertificadoPersonal &salida)
+bool AbrirCertificado(const QString &nombreBuscado, CertificadoPersonal &salida, int intentos)
 {
+    CargarProveedoresOpenSSL();
+    // Primero los ficheros que ya se sabe que son de ese titular; luego los
+    // que aún no se han abierto. Los de otros titulares no se tocan.
+    QFileInfoList candidatos, desconocidos;
     for (const QFileInfo &fi : ficheros()) {
         const auto it = recordados().constFind(claveRecuerdo(fi));
-        if (it != recordados().cend() && *it != nombreBuscado)
-            continue;
-        Contenido c;
-        if (!abrir(fi, c) || !c.certificado)
-            continue;
+        if (it == recordados().cend())
+            desconocidos << fi;
+        else if (*it == nombreBuscado)
+            candidatos << fi;
+    }
+    candidatos += desconocidos;
+
+    // Lo abierto es el certificado buscado: se recuerda su nombre y se copia.
+    const auto tomar = [&](const QFileInfo &fi, const Contenido &c) {
         const QString n = nombreVisible(c.certificado);
         recordados().insert(claveRecuerdo(fi), n);
         if (n != nombreBuscado || !c.clave)
-            continue;
+            return false;
         salida = {};
         salida.nombreVisible = n;
         salida.certificadoPem = pem(c.certificado);
@@ -249,6 +259,49 @@ bool AbrirCertificado(const QString &nombreBuscado, CertificadoPersonal &salida)
         for (int i = 0; c.cadena && i < sk_X509_num(c.cadena); ++i)
             salida.cadenaPem << pem(sk_X509_value(c.cadena, i));
         return true;
+    };
+
+    // Los ficheros sin contraseña se abren sin preguntar nada.
+    std::vector<std::pair<QFileInfo, P12>> protegidos;
+    for (const QFileInfo &fi : candidatos) {
+        P12 p12 = leerP12(fi.absoluteFilePath());
+        if (!p12)
+            continue;
+        if (!sinContrasena(p12.get())) {
+            protegidos.emplace_back(fi, std::move(p12));
+            continue;
+        }
+        Contenido c;
+        if (PKCS12_parse(p12.get(), "", &c.clave, &c.certificado, &c.cadena) == 1 && c.certificado && tomar(fi, c))
+            return true;
+    }
+    if (protegidos.empty())
+        return false;
+
+    // Una sola petición de la contraseña por intento, con el nombre del
+    // certificado, que se prueba en cada fichero protegido.
+    for (int i = 0; i < intentos; ++i) {
+        std::optional<QString> clave =
+            dialogos().pedirTexto(QStringLiteral("Introduzca la contraseña del certificado:\r") + nombreBuscado,
+                                  QStringLiteral("Certificados"), QString(), true);
+        if (!clave)
+            return false;
+        QByteArray utf8 = clave->toUtf8();
+        clave->fill(QChar(0));
+        bool hecho = false;
+        for (const auto &[fi, p12] : protegidos) {
+            Contenido c;
+            if (PKCS12_verify_mac(p12.get(), utf8.constData(), static_cast<int>(utf8.size())) == 1 &&
+                PKCS12_parse(p12.get(), utf8.constData(), &c.clave, &c.certificado, &c.cadena) == 1 && c.certificado &&
+                tomar(fi, c)) {
+                hecho = true;
+                break;
+            }
+        }
+        utf8.fill('\0');
+        if (hecho)
+            return true;
+        MsgInformacion(QStringLiteral("La contraseña del certificado no es correcta."));
     }
     return false;
 }

@@ -35,10 +35,13 @@ struct CertificadoPersonal {
     QList<QByteArray> cadenaPem;
 };
 
-// Abre el certificado de la carpeta cuyo nombre visible es `nombreVisible`,
-// pidiendo su contraseña si hace falta; false si no está, se cancela o la
-// contraseña no es la buena (tras avisar).
-bool AbrirCertificado(const QString &nombreVisible, CertificadoPersonal &salida);
+// Abre el certificado de la carpeta cuyo nombre visible es `nombreVisible`.
+// Si hace falta, su contraseña se pide una vez (como mucho `intentos` veces si
+// no es la buena) con el nombre del certificado, y se prueba en los ficheros
+// de ese titular y en los que aún no se han abierto; false si no está, se
+// cancela o la contraseña no es la buena (tras avisar). La contraseña
+// tecleada se borra de la memoria en cuanto se usa.
+bool AbrirCertificado(const QString &nombreVisible, CertificadoPersonal &salida, int intentos = 3);
 
 // Olvida los nombres recordados (la carpeta cambió).
 void OlvidarListaCertificados();

@@ -24,7 +24,8 @@ enum class Metodo { Head, Get, Post };
 // Hace la petición y espera su fin; el cuerpo de una respuesta 2xx va a
 // `destino` cuando se da (con `todoEstado`, el de cualquier respuesta).
 ResultadoRed peticion(const QString &direccion, Metodo metodo, QIODevice *destino, const QByteArray &tipoContenido = {},
-                      const QByteArray &envio = {}, bool todoEstado = false)
+                      const QByteArray &envio = {}, bool todoEstado = false,
+                      const CertificadoCliente *cliente = nullptr)
 {
     ResultadoRed r;
     const QUrl url(direccion, QUrl::StrictMode);
@@ -42,7 +43,14 @@ ResultadoRed peticion(const QString &direccion, Metodo metodo, QIODevice *destin
     red.setRedirectPolicy(metodo == Metodo::Post ? QNetworkRequest::SameOriginRedirectPolicy
                                                  : QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkRequest req(url);
-    req.setSslConfiguration(ConfiguracionTls());
+    QSslConfiguration tls = ConfiguracionTls();
+    if (cliente) {
+        tls.setLocalCertificate(cliente->certificado);
+        tls.setPrivateKey(cliente->clave);
+        if (!cliente->cadena.isEmpty())
+            tls.setLocalCertificateChain(QList<QSslCertificate>{cliente->certificado} + cliente->cadena);
+    }
+    req.setSslConfiguration(tls);
     req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Velmora"));
     const int ms = TiempoEsperaRedMs();
     req.setTransferTimeout(ms);
@@ -144,16 +152,33 @@ bool DescargarFichero(const QString &direccion, const QString &rutaLocal, bool b
     return DescargarFicheroCodigo(direccion, rutaLocal, borrarDespues).ok();
 }
 
-ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
-                        QByteArray &respuesta)
+namespace
+{
+
+ResultadoRed enviarPost(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                        QByteArray &respuesta, const CertificadoCliente *cliente)
 {
     respuesta.clear();
     QBuffer destino(&respuesta);
     destino.open(QIODevice::WriteOnly);
-    ResultadoRed r = peticion(direccion, Metodo::Post, &destino, tipoContenido, cuerpo, true);
+    ResultadoRed r = peticion(direccion, Metodo::Post, &destino, tipoContenido, cuerpo, true, cliente);
     if (r.ok() && r.estadoHttp != 200) {
         r.codigo = r.estadoHttp;
         r.descripcion = QStringLiteral("Estado HTTP ") + QString::number(r.estadoHttp);
     }
     return r;
+}
+
+} // namespace
+
+ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                        QByteArray &respuesta)
+{
+    return enviarPost(direccion, tipoContenido, cuerpo, respuesta, nullptr);
+}
+
+ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                        QByteArray &respuesta, const CertificadoCliente &cliente)
+{
+    return enviarPost(direccion, tipoContenido, cuerpo, respuesta, &cliente);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 
 // Peticiones HTTPS (Qt Network) con el certificado del servidor verificado y
@@ -38,3 +41,15 @@ ResultadoRed DescargarFicheroCodigo(const QString &direccion, const QString &rut
 // código de la red, o el estado HTTP cuando es otro que 200.
 ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
                         QByteArray &respuesta);
+
+// El certificado con el que el programa se identifica ante el servidor (TLS
+// de cliente): el del titular, su clave y la cadena que lo acompaña.
+struct CertificadoCliente {
+    QSslCertificate certificado;
+    QSslKey clave;
+    QList<QSslCertificate> cadena;
+};
+
+// Igual que EnviarPOST, presentando el certificado de cliente en la conexión.
+ResultadoRed EnviarPOST(const QString &direccion, const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                        QByteArray &respuesta, const CertificadoCliente &cliente);

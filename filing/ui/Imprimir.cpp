@@ -24,6 +24,7 @@
 #include "core/RelojArena.h"
 #include "core/RutinasGenerales.h"
 #include "core/Selectores.h"
+#include "core/plataforma/Certificados.h"
 #include "core/ui/Figura.h"
 #include "core/ui/FiltrosCampo.h"
 #include "core/ui/ImagenPulsable.h"
@@ -430,6 +431,7 @@ void Imprimir::arrancar(int boton)
     s.verPorPantalla = m_chPantalla->isChecked();
     s.copiaAdicional = m_chCopia->isChecked();
     s.setVisible = [this](bool v) { setVisible(v); };
+    const SalidaEnMarcha enMarcha(s);
 
     const int op = m_opcion;
     const QString copia = op == 2 || op == 3 ? QString() : s.copiaAdicional ? QStringLiteral("A") : QStringLiteral(" ");
@@ -483,8 +485,13 @@ void Imprimir::buscarDirectorio()
 void Imprimir::elegirCertificado()
 {
     const QString nombre = rutinasSalida().ElegirCertificado(m_salida);
-    if (!nombre.isEmpty())
-        m_cmp[4]->setText(nombre);
+    if (nombre.isEmpty())
+        return;
+    QString nif, titular;
+    TrocearCertificado(nombre, nif, titular);
+    m_cmp[2]->setText(nif);
+    m_cmp[3]->setText(titular);
+    m_cmp[4]->setText(nombre);
 }
 
 void Imprimir::elegirImpresora()

@@ -365,6 +365,8 @@ TEST(Imprimir, PresentacionDirecta)
 
     QTest::mouseClick(p.c<QWidget>(QStringLiteral("ImSel0")), Qt::LeftButton);
     EXPECT_EQ(p.cmp(4)->text(), QStringLiteral("ANA PEREZ - 12345678Z"));
+    EXPECT_EQ(p.cmp(2)->text(), QStringLiteral("12345678Z"));
+    EXPECT_EQ(p.cmp(3)->text(), QStringLiteral("ANA PEREZ"));
     w.CmOp_Click(3);
     ASSERT_EQ(p.llamadas.size(), 1u);
     EXPECT_EQ(p.llamadas[0].rutina, QStringLiteral("GenerarFicheroPeriodo"));

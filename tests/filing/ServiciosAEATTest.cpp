@@ -345,12 +345,13 @@ TEST(RepartoAEATTest, CadaModeloYModoVaASuSitio)
     }
 }
 
-TEST_F(ServiciosAEATTest, LaPresentacionDirectaTodaviaNoEnviaNada)
+TEST_F(ServiciosAEATTest, LaPresentacionDirectaSinDialogoDeSalidaNoEnviaNada)
 {
     QString marca = QStringLiteral("1");
     ConectarAEAT(declaracion(), QStringLiteral("200"), 0, QStringLiteral("1.234,56"), QStringLiteral("0A"), &marca);
     EXPECT_TRUE(marca.isEmpty());
-    EXPECT_EQ(textosMensajes(), QStringList{QStringLiteral("Esta opción todavía no está disponible en esta edición.")});
+    EXPECT_EQ(textosMensajes(),
+              QStringList{QStringLiteral("Para realizar la presentación directa debe elegir un certificado.")});
     EXPECT_EQ(m_servidor.peticiones(), 0);
     EXPECT_TRUE(m_escritorio->abiertos.empty());
 }

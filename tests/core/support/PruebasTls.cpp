@@ -133,9 +133,9 @@ CertificadoPrueba CrearCertificadoServidor(const CertificadoPrueba *autoridad)
     return crear(QStringLiteral("127.0.0.1"), autoridad, false, true);
 }
 
-CertificadoPrueba CrearCertificadoPersonal(const QString &nombreComun)
+CertificadoPrueba CrearCertificadoPersonal(const QString &nombreComun, const CertificadoPrueba *emisor)
 {
-    return crear(nombreComun, nullptr, false, false);
+    return crear(nombreComun, emisor, false, false);
 }
 
 QByteArray CrearPkcs12(const CertificadoPrueba &c, const QByteArray &contrasena, int nidCifrado)
@@ -164,12 +164,18 @@ QByteArray CrearPkcs12(const CertificadoPrueba &c, const QByteArray &contrasena,
     return r;
 }
 
-ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado)
+ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado,
+                                         const CertificadoPrueba *autoridadClientes)
 {
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setLocalCertificate(QSslCertificate(certificado.pem(), QSsl::Pem));
     conf.setPrivateKey(QSslKey(certificado.clave->privadaPem(), QSsl::Ec, QSsl::Pem));
-    conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (autoridadClientes) {
+        conf.setCaCertificates({QSslCertificate(autoridadClientes->pem(), QSsl::Pem)});
+        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    } else {
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+    }
     m_servidor.setSslConfiguration(conf);
     QObject::connect(&m_servidor, &QTcpServer::pendingConnectionAvailable, &m_servidor, [this] {
         while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
@@ -188,6 +194,8 @@ ServidorHttpsPrueba::ServidorHttpsPrueba(const CertificadoPrueba &certificado)
                 p.metodo = linea.value(0);
                 p.ruta = linea.value(1);
                 p.cuerpo = recibido->mid(fin + 4, largo);
+                if (auto *tls = qobject_cast<QSslSocket *>(s))
+                    p.cliente = tls->peerCertificate().subjectInfo(QSslCertificate::CommonName).value(0);
                 recibido->clear();
                 ++m_peticiones;
                 m_recibidas.push_back(p);

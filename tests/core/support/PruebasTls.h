@@ -47,25 +47,30 @@ CertificadoPrueba CrearAutoridad(const QString &nombreComun);
 // Certificado de servidor para 127.0.0.1 y localhost firmado por la autoridad;
 // sin autoridad, autofirmado.
 CertificadoPrueba CrearCertificadoServidor(const CertificadoPrueba *autoridad);
-// Certificado personal autofirmado con el nombre común dado.
-CertificadoPrueba CrearCertificadoPersonal(const QString &nombreComun);
+// Certificado personal con el nombre común dado, firmado por `emisor` (sin
+// emisor, autofirmado).
+CertificadoPrueba CrearCertificadoPersonal(const QString &nombreComun, const CertificadoPrueba *emisor = nullptr);
 
 // Fichero PKCS#12 del certificado: `nidCifrado` cifra el certificado y la clave
 // (NID_aes_256_cbc, o NID_pbe_WithSHA1And40BitRC2_CBC para uno antiguo).
 QByteArray CrearPkcs12(const CertificadoPrueba &c, const QByteArray &contrasena, int nidCifrado);
 
 // Servidor HTTPS de prueba: responde a cada ruta con su estado y su cuerpo
-// (404 a las demás), cuenta las peticiones y guarda cada una entera.
+// (404 a las demás), cuenta las peticiones y guarda cada una entera. Con
+// `autoridadClientes` sólo habla con quien presenta un certificado de cliente
+// firmado por ella.
 class ServidorHttpsPrueba
 {
 public:
     struct Peticion {
         QByteArray metodo, ruta, cabeceras, cuerpo;
+        QString cliente; // nombre común del certificado de cliente, si lo hubo
         // El valor de una cabecera (sin distinguir mayúsculas en el nombre).
         QByteArray cabecera(const QByteArray &nombre) const;
     };
 
-    explicit ServidorHttpsPrueba(const CertificadoPrueba &certificado);
+    explicit ServidorHttpsPrueba(const CertificadoPrueba &certificado,
+                                 const CertificadoPrueba *autoridadClientes = nullptr);
     quint16 puerto() const { return m_servidor.serverPort(); }
     QString direccion() const { return QStringLiteral("https://127.0.0.1:") + QString::number(puerto()); }
     void servir(const QByteArray &ruta, const QByteArray &cuerpo, int estado = 200)
