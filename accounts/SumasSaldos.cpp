@@ -51,6 +51,12 @@ std::vector<CuentaLeida> LeerCuentas(Database &ejercicio, const QString &codigo,
                                                QStringLiteral(" from [Plan General Contable] where Codigo = pCod "
                                                               "order by Cuenta"),
                                            RecordsetType::Snapshot, {codigo}, true);
+    // Las columnas, por su posición en la consulta: Cuenta, Descripcion y el
+    // debe y el haber de cada periodo.
+    const auto importe = [&rs](int i) {
+        const QVariant v = rs.value(i);
+        return v.isValid() ? Importe::desdeDouble(v.toDouble()) : Importe();
+    };
     std::vector<CuentaLeida> r;
     for (; !rs.eof(); rs.moveNext()) {
         CuentaLeida c;
@@ -59,8 +65,7 @@ std::vector<CuentaLeida> LeerCuentas(Database &ejercicio, const QString &codigo,
             continue;
         c.descripcion = rs.value(1).toString();
         for (int p = 1; p <= periodo; ++p) {
-            const Importe debe = rs.importe(QStringLiteral("DebePeriodo%1").arg(p));
-            const Importe haber = rs.importe(QStringLiteral("HaberPeriodo%1").arg(p));
+            const Importe debe = importe(2 * p), haber = importe(2 * p + 1);
             c.s.debeAcum += debe;
             c.s.haberAcum += haber;
             if (p == periodo) {
@@ -157,6 +162,11 @@ int LlenarSumasSaldos(Database &ejercicio, Database &trabajo, const QString &cod
     try {
         trabajo.execute(QStringLiteral("delete * from PGCGrupos"));
         Recordset rs = trabajo.openRecordset(QStringLiteral("PGCGrupos"), RecordsetType::Table);
+        std::vector<int> col;
+        for (const char *c : {"Codigo", "Cuenta", "Descripcion", "SDebeAct", "SHaberAct", "SDebeAcum", "SHaberAcum",
+                              "SSaldoDebe", "SSaldoHaber"})
+            col.push_back(rs.fieldIndex(QLatin1String(c)));
+        const auto importe = [](Importe i) { return QVariant::fromValue(i); };
         for (const CuentaLeida &f : filas) {
             const Importe saldo = f.s.debeAcum - f.s.haberAcum;
             const Importe saldoDebe = saldo >= Importe() ? saldo : Importe();
@@ -167,15 +177,15 @@ int LlenarSumasSaldos(Database &ejercicio, Database &trabajo, const QString &cod
             if (alCopiar)
                 alCopiar(f.cuenta);
             rs.addNew();
-            rs.setValue(QStringLiteral("Codigo"), codigo);
-            rs.setValue(QStringLiteral("Cuenta"), f.cuenta);
-            rs.setValue(QStringLiteral("Descripcion"), f.descripcion);
-            rs.setValue(QStringLiteral("SDebeAct"), f.s.debeAct);
-            rs.setValue(QStringLiteral("SHaberAct"), f.s.haberAct);
-            rs.setValue(QStringLiteral("SDebeAcum"), f.s.debeAcum);
-            rs.setValue(QStringLiteral("SHaberAcum"), f.s.haberAcum);
-            rs.setValue(QStringLiteral("SSaldoDebe"), saldoDebe);
-            rs.setValue(QStringLiteral("SSaldoHaber"), saldoHaber);
+            rs.setValue(col[0], codigo);
+            rs.setValue(col[1], f.cuenta);
+            rs.setValue(col[2], f.descripcion);
+            rs.setValue(col[3], importe(f.s.debeAct));
+            rs.setValue(col[4], importe(f.s.haberAct));
+            rs.setValue(col[5], importe(f.s.debeAcum));
+            rs.setValue(col[6], importe(f.s.haberAcum));
+            rs.setValue(col[7], importe(saldoDebe));
+            rs.setValue(col[8], importe(saldoHaber));
             rs.update();
             ++n;
         }
