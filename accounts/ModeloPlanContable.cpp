@@ -186,6 +186,8 @@ QVariant ModeloPlanContable::data(const QModelIndex &indice, int rol) const
         const Importe i = v.value<Importe>();
         return i.esCero() ? QString() : FormatoEs(i.aDouble(), QStringLiteral("0.00"));
     }
+    if (rol == Qt::ToolTipRole && indice.column() == 1)
+        return v.toString(); // el nombre entero, que la columna corta
     if (rol == Qt::TextAlignmentRole && importe)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -241,7 +243,9 @@ Qt::ItemFlags ModeloPlanContable::flags(const QModelIndex &indice) const
 
 QVariant ModeloPlanContable::headerData(int seccion, Qt::Orientation orientacion, int rol) const
 {
-    if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole)
+    if (rol != Qt::DisplayRole)
         return QAbstractTableModel::headerData(seccion, orientacion, rol);
+    if (orientacion == Qt::Vertical)
+        return QString(); // el selector de fila, sin número
     return Cabecera(seccion);
 }

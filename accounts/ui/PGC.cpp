@@ -194,7 +194,7 @@ PGC::PGC(AccesoContribuyentes &contribuyentes, QWidget *padre)
     connect(m_cmOp[1], &QPushButton::clicked, this, &PGC::Imprimir);
     connect(m_cmOp[2], &QPushButton::clicked, this, &PGC::NuevoCodigo);
     connect(m_cmOp[3], &QPushButton::clicked, this, &PGC::BorrarPGC);
-    resize(1180, 640);
+    resize(1240, 640);
 }
 
 void PGC::alCargar()
@@ -261,9 +261,9 @@ void PGC::mostrarColumnas()
     for (int c = 2; c <= 17; ++c)
         m_rejilla->setColumnHidden(c, (c >= 10) != anterior());
     m_rejilla->setColumnWidth(0, 80);
-    m_rejilla->setColumnWidth(1, 280);
+    m_rejilla->setColumnWidth(1, 250);
     for (int c = 2; c <= 17; ++c)
-        m_rejilla->setColumnWidth(c, 88);
+        m_rejilla->setColumnWidth(c, 82);
     for (int c : {18, 19})
         m_rejilla->setColumnWidth(c, 52);
     m_rejilla->setColumnWidth(20, 78);

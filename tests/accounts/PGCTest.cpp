@@ -157,6 +157,9 @@ TEST_F(VentanaPGC, OrdenarPorDescripcionEImprimir)
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(primeras, ordenadas);
     EXPECT_NE(w.modelo().valor(0, 0).toString(), "1"); // ya no va por cuenta
+    // Para mirar la ventana: VELMORA_CAPTURAS=<carpeta> deja allí su imagen.
+    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty())
+        w.grab().save(capturas + QStringLiteral("/PGC.png"));
 
     QString texto;
     const SalidaListados anterior =
