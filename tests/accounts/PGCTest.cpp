@@ -132,6 +132,38 @@ TEST_F(VentanaPGC, CodigoQueNoExisteYEjercicioAnterior)
     EXPECT_TRUE(w.modelo().cargado());
     EXPECT_FALSE(w.rejilla()->isColumnHidden(10));
     EXPECT_TRUE(w.rejilla()->isColumnHidden(2));
+    const int cuentas = w.modelo().cuentas();
+
+    // Supr con dos filas elegidas: "¿Eliminar cuenta?"; con una, "¿Eliminar linea?" (No la deja).
+    const QString primera = w.modelo().valor(0, 0).toString(), tercera = w.modelo().valor(2, 0).toString();
+    w.rejilla()->setFocus();
+    w.rejilla()->selectRow(0);
+    w.rejilla()->selectionModel()->select(w.modelo().index(1, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    guion->responder(Respuesta::Si);
+    QTest::keyClick(w.rejilla(), Qt::Key_Delete);
+    EXPECT_EQ(guion->mensajes().back().texto, "¿Eliminar cuenta?");
+    ASSERT_EQ(w.modelo().cuentas(), cuentas - 2);
+    EXPECT_EQ(w.modelo().valor(0, 0).toString(), tercera);
+    w.rejilla()->clearSelection();
+    w.rejilla()->setCurrentIndex(w.modelo().index(0, 0));
+    guion->responder(Respuesta::No);
+    QTest::keyClick(w.rejilla(), Qt::Key_Delete);
+    EXPECT_EQ(guion->mensajes().back().texto, "¿Eliminar linea?");
+    EXPECT_EQ(w.modelo().cuentas(), cuentas - 2);
+    w.NuevoCodigo();
+    w.codigo()->setText("B'1");
+    w.ElegirCodigo();
+    EXPECT_EQ(w.modelo().cuentas(), cuentas - 2); // borradas en la tabla, sin sembrar otra vez
+    EXPECT_NE(w.modelo().valor(0, 0).toString(), primera);
+
+    // El listado del ejercicio anterior.
+    QString texto;
+    const SalidaListados anterior =
+        instalarSalidaListados({[&](const Informe &i) { texto = TextoPdf(i, b.carpeta().ruta("anterior.pdf")); }, {}});
+    w.boton(1)->click();
+    instalarSalidaListados(anterior);
+    EXPECT_TRUE(texto.contains("Ejercicio 2025"));
 }
 
 // Ordenar por "Descripcion" e imprimir: el listado sigue ese orden.

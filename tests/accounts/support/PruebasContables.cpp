@@ -5,6 +5,7 @@
 #include "core/BasesDatos.h"
 #include "core/EstadoAplicacion.h"
 #include "core/base/Importe.h"
+#include "core/informes/EntornoDatos.h"
 
 BasesContables::BasesContables(bool planReal)
 {
@@ -17,6 +18,11 @@ BasesContables::BasesContables(bool planReal)
         throw std::runtime_error("no se abren las bases de prueba");
     // Los diseños de los listados, de la carpeta del programa de la compilación.
     Estado().PathAplicacion = QStringLiteral(VELMORA_PROGRAM_DIR "/");
+}
+
+BasesContables::~BasesContables()
+{
+    LiberarEntornoDatos();
 }
 
 void BasesContables::contribuyente(const QString &codigo, const QString &nombre, const QString &nif)

@@ -16,6 +16,8 @@ class BasesContables
 {
 public:
     explicit BasesContables(bool planReal = false);
+    // Suelta el entorno de los informes, que apunta a estas bases (como CerrarBDs del programa).
+    ~BasesContables();
 
     const CarpetaTemporal &carpeta() const { return m_b.carpeta(); }
     // Un contribuyente de la aplicación.
