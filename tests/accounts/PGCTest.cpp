@@ -12,10 +12,13 @@
 #include "accounts/ModeloPlanContable.h"
 #include "accounts/support/PruebasContables.h"
 #include "accounts/ui/PGC.h"
+#include "accounts/ui/VentanasContables.h"
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
+#include "core/VentanasRegistradas.h"
 #include "records/AccesoContribuyentesBD.h"
 #include "records/ui/PresentarInforme.h"
+#include "records/ui/SubventanasContribuyente.h"
 
 namespace
 {
@@ -208,6 +211,19 @@ TEST_F(VentanaPGC, OrdenarPorDescripcionEImprimir)
         EXPECT_GE(i, desde) << d.toStdString();
         desde = std::max(desde, i);
     }
+}
+
+// La pestaña "P.G.C." de la ventana de sociedades y las tres opciones de
+// balances de la ventana principal quedan disponibles al registrarlas.
+TEST(VentanasContables, SeRegistranLaPestanaYLosListados)
+{
+    EXPECT_FALSE(PlanContable());
+    RegistrarVentanasContables();
+    EXPECT_TRUE(PlanContable());
+    EXPECT_TRUE(ventanaRegistrada(Ventana::LimitesSumasSaldos));
+    EXPECT_TRUE(ventanaRegistrada(Ventana::LimitesSituaExplota));
+    QuitarSubventanas();
+    quitarVentanasRegistradas();
 }
 
 } // namespace

@@ -151,6 +151,8 @@ TEST_F(Balances, ListadosDesdeSusVentanas)
     for (auto [i, t] :
          {std::pair{0, kSoc}, {1, "2"}, {2, "01-01-2026"}, {3, "30-06-2026"}, {4, "3"}, {5, "05-03-2026"}})
         sumas.campo(i)->setText(t);
+    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty())
+        sumas.grab().save(capturas + QStringLiteral("/LimitesSumasSaldos.png"));
     sumas.Aceptar();
     for (const char *t : {"Balance de Sumas y Saldos", "O'BRIEN - Construcciones O'Brien SL", "NIF B11111111",
                           "Fecha : 05-03-2026", "Desde 01-01-2026 hasta 30-06-2026", "Periodo 2", "Capital social",
@@ -166,6 +168,8 @@ TEST_F(Balances, ListadosDesdeSusVentanas)
     situacion.show();
     situacion.campo(0)->setText(kSoc);
     situacion.saltoPagina()->setChecked(false);
+    if (const QString capturas = qEnvironmentVariable("VELMORA_CAPTURAS"); !capturas.isEmpty())
+        situacion.grab().save(capturas + QStringLiteral("/LimitesSituaExplota.png"));
     situacion.Aceptar();
     for (const char *t : {"Balance de Situación", "GRUPO", "SUBGRUPO", "Totales del subgrupo", "Totales del grupo",
                           "1.250,35", "1.300,10", "900,00", "511,50", "510,51", "3.000,00"})
