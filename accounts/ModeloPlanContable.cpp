@@ -181,9 +181,7 @@ QVariant ModeloPlanContable::data(const QModelIndex &indice, int rol) const
     if (rol == Qt::EditRole) {
         if (!importe)
             return v.toString();
-        if (v.isNull())
-            return QString();
-        const Importe i = v.value<Importe>();
+        const Importe i = ImporteDeValor(v);
         return i.esCero() ? QString() : FormatoEs(i.aDouble(), QStringLiteral("0.00"));
     }
     if (rol == Qt::ToolTipRole && indice.column() == 1)

@@ -93,13 +93,16 @@ std::optional<Importe> LeerImporteTecleado(const QString &texto)
     return Importe::desdeTexto(t);
 }
 
-QString TextoImportePlan(const QVariant &valor)
+Importe ImporteDeValor(const QVariant &valor)
 {
     if (valor.isNull())
         return {};
-    const Importe i = valor.canConvert<Importe>() && valor.userType() == qMetaTypeId<Importe>()
-                          ? valor.value<Importe>()
-                          : Importe::desdeDouble(valor.toDouble());
+    return valor.userType() == qMetaTypeId<Importe>() ? valor.value<Importe>() : Importe::desdeDouble(valor.toDouble());
+}
+
+QString TextoImportePlan(const QVariant &valor)
+{
+    const Importe i = ImporteDeValor(valor);
     if (i.esCero())
         return {};
     const double d = i.aDouble();

@@ -34,6 +34,8 @@ bool TeclaAdmitidaPlan(int columna, const QString &texto, QChar c);
 // número. (Cuando el lector común de números de core/base lea ya así el
 // punto decimal, esta función no ha de hacer más que llamarlo.)
 std::optional<Importe> LeerImporteTecleado(const QString &texto);
+// El importe de un valor de la tabla o de la rejilla (Importe o número; Null es 0).
+Importe ImporteDeValor(const QVariant &valor);
 // El texto de una celda de importe: "#,##0.00;-###0.00;#" (el cero, vacío;
 // los negativos, sin puntos de miles).
 QString TextoImportePlan(const QVariant &valor);

@@ -108,7 +108,7 @@ TEST_F(PlanBase, SembrarYBorrar)
     EXPECT_EQ(m.valor(1, 18).toString(), "03001");
     EXPECT_EQ(m.valor(2, 20).toString(), "1234567890");
     EXPECT_EQ(m.data(m.index(1, 2), Qt::DisplayRole).toString(), QString());
-    EXPECT_EQ(m.valor(1, 2).value<Importe>(), Importe());
+    EXPECT_EQ(ImporteDeValor(m.valor(1, 2)), Importe());
     EXPECT_EQ(BorrarPlanContable(BDEjercicio(), "O'NEIL"), 3);
     EXPECT_FALSE(TienePlanContable(BDEjercicio(), "O'NEIL"));
     EXPECT_TRUE(TienePlanContable(BDEjercicio(), "B2"));
@@ -133,6 +133,7 @@ TEST_F(PlanBase, GrabarFilas)
     ASSERT_EQ(m.cuentas(), 3);
     EXPECT_EQ(m.valor(1, 0).toString(), "1000");
     EXPECT_EQ(m.data(m.index(1, 2), Qt::DisplayRole).toString(), "1,50");
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::EditRole).toString(), "1,50"); // lo que se edita con F2
 
     // La línea nueva: empieza con la cuenta en blanco.
     ASSERT_TRUE(m.setData(m.index(3, 1), "Nueva", Qt::EditRole));
