@@ -34,9 +34,9 @@ void RegistrarVentanasPrograma()
         // El diálogo de salida, para el impreso que muestra la ventana y su contribuyente.
         ImpresosPan *ventana = nullptr;
         servicios.abrirImprimir = [&ventana, &fuente](const QString &tag, const QString &parametros) {
-            AbrirImprimir(
-                tag, parametros, ventana ? ventana->impreso() : nullptr,
-                [&fuente](const QString &columna) { return TextoDeValor(fuente.datoContribuyente(columna)); }, ventana);
+            AbrirImprimir(tag, parametros, ventana ? ventana->impreso() : nullptr,
+                          [&fuente](const QString &columna) { return TextoDeValor(fuente.datoContribuyente(columna)); },
+                          ventana);
         };
         ImpresosPan w(fuente, BDEjercicio(), servicios);
         ventana = &w;
