@@ -1,5 +1,6 @@
 #include "RegistroVentanas.h"
 
+#include "accounts/ui/VentanasContables.h"
 #include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
 #include "core/OpcionesPrincipal.h"
@@ -18,6 +19,7 @@ void RegistrarVentanasPrograma()
 {
     RegistrarVentanasRegistros();
     RegistrarVentanasPresentacion();
+    RegistrarVentanasContables();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();

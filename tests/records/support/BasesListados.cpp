@@ -1,12 +1,7 @@
 #include "records/support/BasesListados.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
 #include "core/BasesDatos.h"
 #include "core/EstadoAplicacion.h"
-#include "core/informes/SalidaInforme.h"
 #include "core/storage/SchemaScript.h"
 #include "records/support/BasePrueba.h"
 
@@ -68,20 +63,4 @@ void BasesListados::valor200(const QString &codigo, int hoja, int campo, double 
 void BasesListados::filaEjercicio(const QString &tabla, const QList<QPair<QString, QVariant>> &valores)
 {
     AnadirFila(BDEjercicio(), tabla, valores);
-}
-
-QString TextoPdf(const Informe &informe, const QString &pdf)
-{
-    GuardarPdf(informe.componer(), pdf);
-    // Para mirar los listados: VELMORA_PDF_LISTADOS=<carpeta> deja allí una copia.
-    const QString copia = qEnvironmentVariable("VELMORA_PDF_LISTADOS");
-    if (!copia.isEmpty()) {
-        const QString destino = copia + QLatin1Char('/') + QFileInfo(pdf).fileName();
-        QFile::remove(destino);
-        QFile::copy(pdf, destino);
-    }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "common/CarpetaTemporal.h"
+#include "common/TextoPdf.h"
 #include "core/informes/Informe.h"
 
 // Las bases del programa (general, ejercicio y trabajo) creadas en una
@@ -30,6 +31,3 @@ private:
     CarpetaTemporal m_carpeta;
     QString m_pathAnterior;
 };
-
-// El texto de las páginas del informe en PDF (pdftotext -layout); guarda el PDF en `pdf`.
-QString TextoPdf(const Informe &informe, const QString &pdf);
