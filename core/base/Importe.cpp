@@ -65,7 +65,9 @@ Importe Importe::desdeDouble(double v)
 std::optional<Importe> Importe::desdeTexto(const QString &texto)
 {
     auto d = LeerNumeroEs(texto);
-    if (!d)
+    // Un número que no cabe en el importe tampoco es un importe: quien lee lo
+    // tecleado lo rechaza como cualquier texto que no es un número.
+    if (!d || !std::isfinite(*d) || std::fabs(*d * static_cast<double>(kEscala)) >= 0x1p63)
         return std::nullopt;
     return desdeDouble(*d);
 }

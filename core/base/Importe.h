@@ -22,7 +22,8 @@ public:
     static Importe desdeEntero(std::int64_t euros);
     // Redondea a cuatro decimales con las mitades al par (conversión CCur).
     static Importe desdeDouble(double v);
-    // Lee un texto en formato español ("1.234,50", "-2,345", "12"); vacío si no es un número.
+    // Lee un texto en formato español ("1.234,50", "-2,345", "12"); vacío si no es
+    // un número o no cabe en un importe.
     static std::optional<Importe> desdeTexto(const QString &texto);
 
     constexpr std::int64_t diezmilesimas() const { return m_v; }

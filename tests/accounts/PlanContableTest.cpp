@@ -32,6 +32,7 @@ TEST(PlanContable, ImportesTecleados)
         {"-", std::nullopt, ""},
         {"12.34,5", std::nullopt, ""},
         {"1,2.3", std::nullopt, ""},
+        {"1111111111111111111111111111111", std::nullopt, ""},
     };
     for (const Caso &c : casos) {
         const auto i = LeerImporteTecleado(QString::fromUtf8(c.tecleado));

@@ -65,6 +65,10 @@ TEST(Importe, DesdeTextoEspanol)
     EXPECT_FALSE(Importe::desdeTexto(QStringLiteral("1,2,3")));
     EXPECT_FALSE(Importe::desdeTexto(QStringLiteral("abc")));
     EXPECT_FALSE(Importe::desdeTexto(QString()));
+    // Lo tecleado que no cabe en un importe se rechaza, nunca acaba el programa.
+    EXPECT_FALSE(Importe::desdeTexto(QStringLiteral("1111111111111111111111111111111")));
+    EXPECT_FALSE(Importe::desdeTexto(QStringLiteral("-922337203685478")));
+    EXPECT_TRUE(Importe::desdeTexto(QStringLiteral("922337203685477")));
 }
 
 TEST(FormatoEs, Patrones)
