@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <set>
+#include <map>
 
 #include "common/CarpetaTemporal.h"
 #include "core/DialogosGuion.h"
@@ -614,10 +614,10 @@ TEST_F(FicherosDeclaracionTest, Modelo193EnPathInternetOEnLaCarpetaTemporal)
 
 // ------------------------------------------------- los diseños que se entregan
 
-// Los campos (hoja, IndexCampo) del diseño en pantalla de un modelo.
-std::set<std::pair<int, int>> CamposEnPantalla(const QString &fichero)
+// Los campos (hoja, IndexCampo) del diseño en pantalla de un modelo, con su tipo.
+std::map<std::pair<int, int>, QString> CamposEnPantalla(const QString &fichero)
 {
-    std::set<std::pair<int, int>> r;
+    std::map<std::pair<int, int>, QString> r;
     QFile f(QStringLiteral(VELMORA_SOURCE_DIR "/program/2026/impresos/") + fichero);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << qPrintable(fichero);
     int hoja = 0;
@@ -625,8 +625,8 @@ std::set<std::pair<int, int>> CamposEnPantalla(const QString &fichero)
         const QStringList p = QString::fromUtf8(f.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (p.size() > 1 && p[0] == QLatin1String("PAGINA"))
             hoja = p[1].toInt();
-        else if (p.size() > 2 && p[0] == QLatin1String("CAMPO"))
-            r.insert({hoja, p[2].toInt()});
+        else if (p.size() > 3 && p[0] == QLatin1String("CAMPO"))
+            r[{hoja, p[2].toInt()}] = p[3];
     }
     return r;
 }
@@ -671,6 +671,61 @@ TEST(DisenosTelematicos, CarganYSoloNombranCamposDelImpresoEnPantalla)
         if (modelo != QLatin1String("200")) {
             EXPECT_GT(filasConCampo, 10);
         }
+    }
+}
+
+// Cada diseño que se entrega escribe su fichero entero con un impreso que
+// tiene todos los campos de su diseño en pantalla, todos con valor.
+TEST_F(FicherosDeclaracionTest, LosDisenosQueSeEntreganEscribenSuFichero)
+{
+    const struct {
+        const char *modelo, *pantalla, *tipo;
+        int longitud;
+    } modelos[] = {{"123", "123E_1.dis", "1", 946},
+                   {"202", "202E_1.dis", "1", 1946},
+                   {"210", "210E_A.dis", "A", 4100},
+                   {"193", "193E_A.dis", "A", 0},
+                   {"200", "200E_A.dis", "A", 0}};
+    for (const auto &m : modelos) {
+        SCOPED_TRACE(m.modelo);
+        const QString modelo = QLatin1String(m.modelo);
+        const QString nombre = NombreFicheroDiseno(modelo);
+        QDir().mkpath(t.ruta(QStringLiteral("prog/2026")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/2026/") + nombre,
+                                t.ruta(QStringLiteral("prog/2026/")) + nombre) ||
+                    QFile::exists(t.ruta(QStringLiteral("prog/2026/")) + nombre));
+        FormularioPrueba f;
+        f.modelo = modelo;
+        f.tipoDiseno = QLatin1String(m.tipo);
+        const auto campos = CamposEnPantalla(QLatin1String(m.pantalla));
+        for (const auto &[clave, tipo] : campos)
+            f.campo(clave.first, clave.second, tipo.toLatin1().constData());
+        ASSERT_TRUE(f.abrir(QLatin1String(m.tipo)));
+        for (const auto &[clave, tipo] : campos) {
+            CampoImpreso &c = f.c(clave.first, clave.second);
+            if (c.esTexto())
+                c.ValorAlfa = QStringLiteral("12");
+            else
+                c.ValorNume = 2;
+        }
+        SalidaImpreso s = Salida(f, QStringLiteral("fichero.") + modelo);
+        guion->limpiar();
+        if (modelo == QLatin1String("200") || modelo == QLatin1String("193"))
+            PDFImprime32(s, modelo, 4, 1);
+        else
+            PDFImprime(s, modelo, 4, QLatin1String(m.tipo), 1);
+        EXPECT_EQ(mensajes(), QStringList{QStringLiteral("El proceso de grabación ha terminado.")});
+        const QString ruta = salida() + (modelo == QLatin1String("193") ? f.codigo + QStringLiteral(".193")
+                                                                        : QStringLiteral("fichero.") + modelo);
+        const QByteArray escrito = leer(ruta);
+        if (m.longitud)
+            EXPECT_EQ(escrito.size(), m.longitud);
+        if (modelo == QLatin1String("193")) {
+            EXPECT_EQ(escrito.size() % 502, 0);
+            EXPECT_TRUE(escrito.startsWith("11932026")) << escrito.left(20).constData();
+        }
+        if (modelo == QLatin1String("200"))
+            EXPECT_TRUE(escrito.endsWith("</T200DID00></T200020250A0000>"));
     }
 }
 
