@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -155,12 +154,9 @@ void BM_Fichero200AMano(benchmark::State &state)
 {
     Carpeta c;
     for (auto _ : state) {
-        const QByteArray b = aWindows1252(FicheroAMano());
-        for (const QString &ruta : {DirectorioTemporal() + QStringLiteral("200.LAS"), c.salida()}) {
-            QFile f(ruta);
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(b);
-        }
+        const QString t = FicheroAMano();
+        GrabarFichero(DirectorioTemporal() + QStringLiteral("200.LAS"), t);
+        GrabarFichero(c.salida(), t);
     }
 }
 BENCHMARK(BM_Fichero200AMano)->Unit(benchmark::kMillisecond);

@@ -102,17 +102,17 @@ CampoDiseno leerFila(QStringView valor, const QString &nombre, int hoja, int fil
     return c;
 }
 
-// Las filas (clave, valor) de la sección de `marca`, como vistas sobre el texto.
-void filasSeccion(QStringView texto, QStringView marca, std::vector<std::pair<QStringView, QStringView>> &filas,
-                  const QString &nombre, int hoja)
+// Las filas (clave, valor) de la sección cuya marca está en `i` (-1: no
+// está) y tiene `largoMarca` caracteres, como vistas sobre el texto.
+void filasSeccion(QStringView texto, qsizetype i, qsizetype largoMarca,
+                  std::vector<std::pair<QStringView, QStringView>> &filas, const QString &nombre, int hoja)
 {
     filas.clear();
     // Como ExtraerEntre hasta un salto de línea seguido de "[", buscado desde el
     // salto con que acaba la marca: una sección vacía o corta nunca se come la siguiente.
-    const qsizetype i = texto.indexOf(marca);
     if (i < 0)
         return;
-    const qsizetype desde = i + marca.size();
+    const qsizetype desde = i + largoMarca;
     const qsizetype f = texto.indexOf(QStringView(u"\n["), desde - 1);
     const QStringView seccion =
         texto.mid(desde, f < 0 ? texto.size() - desde : std::max<qsizetype>(0, f - desde)).trimmed();
@@ -142,11 +142,34 @@ void filasSeccion(QStringView texto, QStringView marca, std::vector<std::pair<QS
     }
 }
 
+// Dónde está por primera vez la marca "Hoja N]" + salto de línea de cada hoja
+// de 1 a `hojas` (-1 si no está), en una sola pasada por el texto: lo mismo
+// que buscar cada marca desde el principio.
+std::vector<qsizetype> marcasDeHojas(QStringView texto, int hojas)
+{
+    std::vector<qsizetype> r(static_cast<size_t>(std::max(0, hojas) + 1), -1);
+    const QStringView hoja(u"Hoja ");
+    for (qsizetype k = texto.indexOf(hoja); k >= 0; k = texto.indexOf(hoja, k + 1)) {
+        const qsizetype d = k + hoja.size();
+        qsizetype j = d;
+        long long n = 0;
+        while (j < texto.size() && j - d < 9 && texto[j] >= QLatin1Char('0') && texto[j] <= QLatin1Char('9'))
+            n = n * 10 + (texto[j++].unicode() - '0');
+        // Sin ceros delante: "Hoja 03]" no es la marca de la hoja 3.
+        if (j == d || texto[d] == QLatin1Char('0') || j + 1 >= texto.size() || texto[j] != QLatin1Char(']') ||
+            texto[j + 1] != QLatin1Char('\n'))
+            continue;
+        if (n >= 1 && n <= hojas && r[static_cast<size_t>(n)] < 0)
+            r[static_cast<size_t>(n)] = k;
+    }
+    return r;
+}
+
 void leerSeccion(const QString &texto, const QString &marca, std::vector<std::pair<QString, QString>> &filas,
                  const QString &nombre, int hoja)
 {
     std::vector<std::pair<QStringView, QStringView>> vistas;
-    filasSeccion(texto, marca, vistas, nombre, hoja);
+    filasSeccion(texto, texto.indexOf(marca), marca.size(), vistas, nombre, hoja);
     filas.clear();
     for (const auto &[clave, valor] : vistas)
         filas.emplace_back(clave.toString(), valor.toString());
@@ -228,8 +251,10 @@ void CargarDisenoDeTexto(const QString &textoGuardado, const QString &nombre, in
     diseno.dimensionar(hojas, filas);
     const QString texto = unSoloSalto(textoGuardado);
     std::vector<std::pair<QStringView, QStringView>> pares;
+    const std::vector<qsizetype> marcas = marcasDeHojas(texto, hojas);
     for (int p = 1; p <= hojas; ++p) {
-        filasSeccion(texto, QStringLiteral("Hoja %1]\n").arg(p), pares, nombre, p);
+        const qsizetype marca = marcas[static_cast<size_t>(p)];
+        filasSeccion(texto, marca, marca < 0 ? 0 : QStringLiteral("Hoja %1]\n").arg(p).size(), pares, nombre, p);
         if (static_cast<int>(pares.size()) > filas)
             danado(nombre, p, -1, QStringLiteral("la hoja tiene más de %1 filas").arg(filas));
         for (size_t r = 0; r < pares.size(); ++r)
