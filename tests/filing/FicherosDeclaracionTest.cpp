@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <map>
 
 #include "common/CarpetaTemporal.h"
@@ -14,6 +15,7 @@
 #include "filing/FicherosDeclaracion.h"
 #include "filing/SalidaImpreso.h"
 #include "filing/ServiciosAEAT.h"
+#include "filing/ui/Imprimir.h"
 #include "officialforms/support/FormularioPrueba.h"
 
 namespace
@@ -727,6 +729,50 @@ TEST_F(FicherosDeclaracionTest, LosDisenosQueSeEntreganEscribenSuFichero)
         if (modelo == QLatin1String("200"))
             EXPECT_TRUE(escrito.endsWith("</T200DID00></T200020250A0000>"));
     }
+}
+
+// Desde el diálogo de salida, como lo usa la oficina: un 123 del segundo
+// trimestre con el diseño que se entrega, aceptando la presentación telemática.
+TEST_F(FicherosDeclaracionTest, ElDialogoDeSalidaEscribeElFichero123)
+{
+    QDir().mkpath(t.ruta(QStringLiteral("prog/2026")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(VELMORA_PROGRAM_DIR "/2026/123_Pdf"), t.ruta(QStringLiteral("prog/2026/123_Pdf"))));
+    FormularioPrueba f;
+    f.modelo = QStringLiteral("123");
+    f.tipoDiseno = QStringLiteral("1");
+    for (const auto &[clave, tipo] : CamposEnPantalla(QStringLiteral("123E_1.dis")))
+        f.campo(clave.first, clave.second, tipo.toLatin1().constData());
+    ASSERT_TRUE(f.abrir(QStringLiteral("2")));
+    f.c(1, 0).ValorAlfa = QStringLiteral("B12345678");
+    f.c(1, 1).ValorAlfa = QString::fromUtf8("Construcciones Núñez, S.L.");
+    f.c(1, 12).ValorAlfa = QStringLiteral("2");
+    f.c(1, 17).ValorNume = 1500;
+    f.c(1, 27).ValorNume = 285;
+
+    Imprimir w;
+    w.setTag(QStringLiteral("E") + f.codigo);
+    w.setParametros(QStringLiteral("2,123,E,1"));
+    w.setImpreso(f.impreso.get());
+    w.setContribuyente([](const QString &) { return QString(); });
+    w.cargar();
+    w.show();
+    for (int i = 0; i < 50 && !w.activada() && w.isVisible(); ++i)
+        QTest::qWait(5);
+    w.CmOp_Click(1);
+
+    const QByteArray escrito = leer(salida() + f.codigo + QStringLiteral(".123"));
+    ASSERT_EQ(escrito.size(), 946);
+    EXPECT_TRUE(escrito.startsWith("<T123020262T0000><AUX>"));
+    EXPECT_EQ(escrito.mid(328, 13), QByteArray("<T12301000> I"));
+    EXPECT_EQ(escrito.mid(328 + 13, 9), QByteArray("B12345678"));
+    EXPECT_EQ(escrito.mid(328 + 22, 27), QByteArray("CONSTRUCCIONES NU\xD1"
+                                                    "EZ, S.L. "));
+    EXPECT_EQ(escrito.mid(328 + 102, 6), QByteArray("20252T"));
+    EXPECT_EQ(escrito.mid(328 + 153, 17), QByteArray("00000000000150000"));
+    EXPECT_EQ(escrito.mid(328 + 323, 17), QByteArray("00000000000028500"));
+    EXPECT_TRUE(escrito.endsWith("</T12301000></T123020262T0000>"));
+    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("El proceso de grabación ha terminado.")});
 }
 
 } // namespace
