@@ -405,6 +405,18 @@ bool FormadorCampo::formar(Valor &v, const QString &formato)
 
 } // namespace
 
+void LimpiarTextoFichero(QString &texto)
+{
+    // Los 27 caracteres de Windows-1252 entre 0x80 y 0x9F que no son de control.
+    static const QString kExtra = QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    for (QChar &c : texto) {
+        const char16_t u = c.unicode();
+        const bool control = u < 32 || u == 127 || (u >= 0x80 && u <= 0x9F);
+        if (control || u == u'<' || u == u'>' || (u > 0xFF && !kExtra.contains(c)))
+            c = QLatin1Char(' ');
+    }
+}
+
 QString NifDesarrollador()
 {
     return LeerIni(Estado().FicheroIni, QStringLiteral("General"), kClaveNifDesarrollador).trimmed().left(9);
@@ -461,6 +473,7 @@ void ValorCampoFichero(FicheroTelematico &fichero, int hoja, int fila, QString &
         puesto.truncate(std::max<int>(0, d.Longitud));
         if (puesto.isEmpty())
             return;
+        LimpiarTextoFichero(puesto);
         if (d.Inicio < 1 || d.Inicio - 1 + d.Longitud > registro.size())
             fallo(QStringLiteral("el campo (posición %1, longitud %2) no cabe en el registro de %3 posiciones")
                       .arg(d.Inicio)
@@ -486,6 +499,14 @@ QString FormarRegistroHoja(FicheroTelematico &fichero, int hoja, int longitud, s
                            const FuenteCamposFichero &fuente)
 {
     QString registro(longitud, QLatin1Char(' '));
+    FormarCamposHoja(fichero, hoja, registro, HayDatos, formato, opcion, tipoDeclaracion, fuente);
+    return registro;
+}
+
+void FormarCamposHoja(FicheroTelematico &fichero, int hoja, QString &registro, std::int16_t &HayDatos,
+                      const QString &formato, int opcion, const QString &tipoDeclaracion,
+                      const FuenteCamposFichero &fuente)
+{
     const int filas = fichero.diseno.filasUsadas(hoja);
     for (int r = 0; r < filas; ++r) {
         const CampoDiseno &d = fichero.diseno.fila(hoja, r);
@@ -493,7 +514,6 @@ QString FormarRegistroHoja(FicheroTelematico &fichero, int hoja, int longitud, s
             continue;
         ValorCampoFichero(fichero, hoja, r, registro, HayDatos, formato, opcion, tipoDeclaracion, fuente);
     }
-    return registro;
 }
 
 bool GrabarFicheroTelematico(const QString &ruta, const std::function<QString()> &formar)

@@ -60,6 +60,15 @@ QString FormarRegistroHoja(FicheroTelematico &fichero, int hoja, int longitud, s
                            const QString &formato, int opcion, const QString &tipoDeclaracion,
                            const FuenteCamposFichero &fuente);
 
+// Lo mismo sobre un registro ya empezado (con sus etiquetas puestas).
+void FormarCamposHoja(FicheroTelematico &fichero, int hoja, QString &registro, std::int16_t &HayDatos,
+                      const QString &formato, int opcion, const QString &tipoDeclaracion,
+                      const FuenteCamposFichero &fuente);
+
+// Lo que la AEAT no admite dentro de un valor (caracteres de control, "<",
+// ">" y lo que no es de Windows-1252) pasa a ser un blanco.
+void LimpiarTextoFichero(QString &texto);
+
 // Graba el fichero de la declaración sólo cuando `formar` ha formado todo su
 // contenido: si lanza ErrorVelmora se avisa con su texto (título
 // "Información") y no se graba nada, también cuando ya había un fichero con

@@ -47,7 +47,7 @@ QString unSoloSalto(QString texto)
 }
 
 // Un elemento numérico de la fila: cifras sin signo ni blancos, vacío = 0.
-bool leerNumero(const QString &elemento, bool obligatorio, std::int16_t &valor)
+bool leerNumero(QStringView elemento, bool obligatorio, std::int16_t &valor)
 {
     if (elemento.isEmpty()) {
         valor = 0;
@@ -65,10 +65,21 @@ bool leerNumero(const QString &elemento, bool obligatorio, std::int16_t &valor)
     return true;
 }
 
-CampoDiseno leerFila(const QString &valor, const QString &nombre, int hoja, int fila)
+// Los elementos de la fila se leen sobre el texto mismo, sin copiarlo trozo a
+// trozo (un diseño del 200 tiene miles de filas y se carga en cada fichero).
+CampoDiseno leerFila(QStringView valor, const QString &nombre, int hoja, int fila)
 {
-    QStringList e;
-    if (TrocearCadena(valor, QLatin1Char(','), e, 0) < kElementosFila)
+    QStringView e[kElementosFila];
+    int n = 0;
+    qsizetype desde = 0;
+    while (n < kElementosFila) {
+        const qsizetype coma = valor.indexOf(QLatin1Char(','), desde);
+        e[n++] = valor.mid(desde, coma < 0 ? valor.size() - desde : coma - desde);
+        if (coma < 0)
+            break;
+        desde = coma + 1;
+    }
+    if (n < kElementosFila)
         danado(nombre, hoja, fila, QStringLiteral("la fila no tiene los %1 elementos").arg(kElementosFila));
     CampoDiseno c;
     const struct {
@@ -76,50 +87,92 @@ CampoDiseno leerFila(const QString &valor, const QString &nombre, int hoja, int 
         std::int16_t *destino;
     } numeros[] = {{0, &c.NumCampo}, {1, &c.Elemento1},   {2, &c.Elemento2}, {5, &c.IndexCampo}, {7, &c.MaxCaracteres},
                    {8, &c.Omitir},   {9, &c.IndexCampo2}, {12, &c.Inicio},   {13, &c.Longitud}};
-    for (const auto &n : numeros)
-        if (!leerNumero(e[n.elemento], n.elemento == 0, *n.destino))
+    for (const auto &num : numeros)
+        if (!leerNumero(e[num.elemento], num.elemento == 0, *num.destino))
             danado(nombre, hoja, fila,
                    QStringLiteral("el elemento %1 (\"%2\") no es un número de 0 a 32767")
-                       .arg(n.elemento)
-                       .arg(e[n.elemento]));
-    c.CodigoOrigen = e[3];
-    c.TipoDato = e[4];
-    c.TextoFijo = e[6];
-    c.Elemento10 = e[10];
-    c.TextoMarca = e[11];
-    c.HojaOrigen = e[14];
+                       .arg(num.elemento)
+                       .arg(e[num.elemento]));
+    c.CodigoOrigen = e[3].toString();
+    c.TipoDato = e[4].toString();
+    c.TextoFijo = e[6].toString();
+    c.Elemento10 = e[10].toString();
+    c.TextoMarca = e[11].toString();
+    c.HojaOrigen = e[14].toString();
     return c;
+}
+
+// Las filas (clave, valor) de la sección cuya marca está en `i` (-1: no
+// está) y tiene `largoMarca` caracteres, como vistas sobre el texto.
+void filasSeccion(QStringView texto, qsizetype i, qsizetype largoMarca,
+                  std::vector<std::pair<QStringView, QStringView>> &filas, const QString &nombre, int hoja)
+{
+    filas.clear();
+    // Como ExtraerEntre hasta un salto de línea seguido de "[", buscado desde el
+    // salto con que acaba la marca: una sección vacía o corta nunca se come la siguiente.
+    if (i < 0)
+        return;
+    const qsizetype desde = i + largoMarca;
+    const qsizetype f = texto.indexOf(QStringView(u"\n["), desde - 1);
+    const QStringView seccion =
+        texto.mid(desde, f < 0 ? texto.size() - desde : std::max<qsizetype>(0, f - desde)).trimmed();
+    if (seccion.isEmpty())
+        return;
+    std::vector<QStringView> lineas;
+    for (qsizetype inicio = 0;;) {
+        const qsizetype salto = seccion.indexOf(QLatin1Char('\n'), inicio);
+        lineas.push_back(seccion.mid(inicio, salto < 0 ? seccion.size() - inicio : salto - inicio));
+        if (salto < 0)
+            break;
+        inicio = salto + 1;
+    }
+    // Las líneas vacías del final cierran la sección; todas las demás son filas,
+    // también la última aunque la sección no acabe en una línea vacía.
+    while (!lineas.empty() && lineas.back().trimmed().isEmpty())
+        lineas.pop_back();
+    filas.reserve(lineas.size());
+    for (size_t n = 0; n < lineas.size(); ++n) {
+        const QStringView l = lineas[n];
+        const qsizetype igual = l.indexOf(QLatin1Char('='));
+        if (l.trimmed().isEmpty() || igual < 0)
+            danado(nombre, hoja, static_cast<int>(n),
+                   l.trimmed().isEmpty() ? QStringLiteral("hay una línea vacía entre las filas")
+                                         : QStringLiteral("la línea no tiene \"=\""));
+        filas.emplace_back(l.left(igual), l.mid(igual + 1));
+    }
+}
+
+// Dónde está por primera vez la marca "Hoja N]" + salto de línea de cada hoja
+// de 1 a `hojas` (-1 si no está), en una sola pasada por el texto: lo mismo
+// que buscar cada marca desde el principio.
+std::vector<qsizetype> marcasDeHojas(QStringView texto, int hojas)
+{
+    std::vector<qsizetype> r(static_cast<size_t>(std::max(0, hojas) + 1), -1);
+    const QStringView hoja(u"Hoja ");
+    for (qsizetype k = texto.indexOf(hoja); k >= 0; k = texto.indexOf(hoja, k + 1)) {
+        const qsizetype d = k + hoja.size();
+        qsizetype j = d;
+        long long n = 0;
+        while (j < texto.size() && j - d < 9 && texto[j] >= QLatin1Char('0') && texto[j] <= QLatin1Char('9'))
+            n = n * 10 + (texto[j++].unicode() - '0');
+        // Sin ceros delante: "Hoja 03]" no es la marca de la hoja 3.
+        if (j == d || texto[d] == QLatin1Char('0') || j + 1 >= texto.size() || texto[j] != QLatin1Char(']') ||
+            texto[j + 1] != QLatin1Char('\n'))
+            continue;
+        if (n >= 1 && n <= hojas && r[static_cast<size_t>(n)] < 0)
+            r[static_cast<size_t>(n)] = k;
+    }
+    return r;
 }
 
 void leerSeccion(const QString &texto, const QString &marca, std::vector<std::pair<QString, QString>> &filas,
                  const QString &nombre, int hoja)
 {
+    std::vector<std::pair<QStringView, QStringView>> vistas;
+    filasSeccion(texto, texto.indexOf(marca), marca.size(), vistas, nombre, hoja);
     filas.clear();
-    // Como ExtraerEntre hasta un salto de línea seguido de "[", buscado desde el
-    // salto con que acaba la marca: una sección vacía o corta nunca se come la siguiente.
-    const int i = texto.indexOf(marca);
-    if (i < 0)
-        return;
-    const int desde = i + marca.size();
-    const int f = texto.indexOf(QStringLiteral("\n["), desde - 1);
-    const QString seccion = texto.mid(desde, f < 0 ? -1 : std::max(0, f - desde)).trimmed();
-    if (seccion.isEmpty())
-        return;
-    QStringList lineas = seccion.split(QLatin1Char('\n'));
-    // Las líneas vacías del final cierran la sección; todas las demás son filas,
-    // también la última aunque la sección no acabe en una línea vacía.
-    while (!lineas.isEmpty() && lineas.last().trimmed().isEmpty())
-        lineas.removeLast();
-    filas.reserve(static_cast<size_t>(lineas.size()));
-    for (int i = 0; i < lineas.size(); ++i) {
-        const QString &l = lineas[i];
-        const int igual = l.indexOf(QLatin1Char('='));
-        if (l.trimmed().isEmpty() || igual < 0)
-            danado(nombre, hoja, i,
-                   l.trimmed().isEmpty() ? QStringLiteral("hay una línea vacía entre las filas")
-                                         : QStringLiteral("la línea no tiene \"=\""));
-        filas.emplace_back(l.left(igual), l.mid(igual + 1));
-    }
+    for (const auto &[clave, valor] : vistas)
+        filas.emplace_back(clave.toString(), valor.toString());
 }
 
 } // namespace
@@ -197,9 +250,11 @@ void CargarDisenoDeTexto(const QString &textoGuardado, const QString &nombre, in
 {
     diseno.dimensionar(hojas, filas);
     const QString texto = unSoloSalto(textoGuardado);
-    std::vector<std::pair<QString, QString>> pares;
+    std::vector<std::pair<QStringView, QStringView>> pares;
+    const std::vector<qsizetype> marcas = marcasDeHojas(texto, hojas);
     for (int p = 1; p <= hojas; ++p) {
-        leerSeccion(texto, QStringLiteral("Hoja %1]\n").arg(p), pares, nombre, p);
+        const qsizetype marca = marcas[static_cast<size_t>(p)];
+        filasSeccion(texto, marca, marca < 0 ? 0 : QStringLiteral("Hoja %1]\n").arg(p).size(), pares, nombre, p);
         if (static_cast<int>(pares.size()) > filas)
             danado(nombre, p, -1, QStringLiteral("la hoja tiene más de %1 filas").arg(filas));
         for (size_t r = 0; r < pares.size(); ++r)

@@ -1,5 +1,6 @@
 #include "filing/FormatoFichero.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/base/FormatoEs.h"
@@ -83,6 +84,18 @@ QString alfa(const QString &texto, int longitud)
     return longitud <= 0 ? QString() : r.leftJustified(longitud, QLatin1Char(' '), true);
 }
 
+// El importe como número entero de diezmilésimas cuando el double es
+// exactamente el más cercano a ese número (y tiene a lo sumo 15 cifras).
+std::optional<std::int64_t> diezmilesimasExactas(double v)
+{
+    if (!(std::fabs(v) < 1e11))
+        return std::nullopt;
+    const std::int64_t n = std::llround(v * 10000.0);
+    if (static_cast<double>(n) / 10000.0 != v)
+        return std::nullopt;
+    return n;
+}
+
 QString telefono(QString texto)
 {
     for (QChar c : {u'-', u' ', u'.', u'*', u'(', u')', u'/'})
@@ -96,6 +109,23 @@ QString TextoNumeroFichero(double valor, const QString &patron)
 {
     if (patron.isEmpty())
         return TextoNumero(valor);
+    if (patron == QLatin1String("0.000")) {
+        // El caso de casi todos los importes de un fichero: un número exacto
+        // de diezmilésimas (los del impreso salen de Importe). Da lo mismo
+        // que FormatoEs sin pasar por printf.
+        const std::optional<std::int64_t> n = diezmilesimasExactas(valor);
+        if (n && *n != 0) {
+            const std::int64_t a = *n < 0 ? -*n : *n;
+            const std::int64_t milesimas = (a + 5) / 10; // mitades lejos del cero
+            if (milesimas != 0) {
+                QString r = QString::number(milesimas / 1000) + QLatin1Char(',') +
+                            QString::number(milesimas % 1000).rightJustified(3, QLatin1Char('0'));
+                if (*n < 0)
+                    r.prepend(QLatin1Char('-'));
+                return r;
+            }
+        }
+    }
     return FormatoEs(valor, patron);
 }
 
@@ -142,14 +172,17 @@ QString FormatearValorFichero(const ValorFichero &valor, const QString &tipoReci
     }
 
     const double *numeroRecibido = std::get_if<double>(&valor);
-    const QString texto = numeroRecibido ? TextoNumero(*numeroRecibido) : std::get<QString>(valor).trimmed().toLower();
+    // El texto de un número recibido (nunca vacío) sólo se hace para los
+    // tipos que lo usan tal cual.
+    const QString texto = numeroRecibido ? QString() : std::get<QString>(valor).trimmed().toLower();
+    const auto elTexto = [&] { return numeroRecibido ? TextoNumero(*numeroRecibido) : texto; };
     const int ancho = std::max(0, L + D);
-    if (texto.isEmpty())
+    if (!numeroRecibido && texto.isEmpty())
         return QString(ancho, QLatin1Char(' '));
     const std::optional<double> numero = numeroRecibido ? std::optional<double>(*numeroRecibido) : LeerNumeroEs(texto);
 
     if (T == QLatin1String("A"))
-        return alfa(texto, L);
+        return alfa(elTexto(), L);
     if (T == QLatin1String("D") || T == QLatin1String("Y") || T == QLatin1String("X")) {
         if (!numero)
             return QString(ancho, QLatin1Char(' '));
@@ -183,7 +216,7 @@ QString FormatearValorFichero(const ValorFichero &valor, const QString &tipoReci
         return entera.rightJustified(L, QLatin1Char('0')) + fraccion;
     }
     if (T == QLatin1String("T"))
-        return telefono(texto);
+        return telefono(elTexto());
     if (T == QLatin1String("N")) {
         if (!numero)
             return QString(std::max(0, L), QLatin1Char(' '));
@@ -191,5 +224,5 @@ QString FormatearValorFichero(const ValorFichero &valor, const QString &tipoReci
         cifras(*numero, 0, longitudCampo, entera, fraccion);
         return parteEntera(*numero, entera, L, false, longitudCampo);
     }
-    return texto;
+    return elTexto();
 }

@@ -27,16 +27,7 @@ FuenteCamposFichero SalidaImpreso::fuenteCampos() const
     return f;
 }
 
-void RutinasSalida::GenerarFichero(SalidaImpreso &, const QString &, const QString &, const QString &, int, int)
-{
-    OpcionTodaviaNoDisponible();
-}
-
-void RutinasSalida::GenerarFicheroPeriodo(SalidaImpreso &, const QString &, const QString &, const QString &, int,
-                                          const QString &, int)
-{
-    OpcionTodaviaNoDisponible();
-}
+// GenerarFichero y GenerarFicheroPeriodo: FicherosDeclaracion.cpp.
 
 void RutinasSalida::GenerarTelematica_05x(SalidaImpreso &, const QString &)
 {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
+#include "core/base/FormatoEs.h"
 #include "core/base/Texto1252.h"
 #include "filing/FormatoFichero.h"
 
@@ -131,4 +134,24 @@ TEST(FormatoFichero, LasLetrasDelTipoAEnWindows1252)
     const QByteArray b = aWindows1252(
         FormatearValorFichero(QString::fromUtf8("Castaño Açores"), QStringLiteral("A"), 14, 0, QStringLiteral("#")));
     EXPECT_EQ(b, QByteArray("CASTA\xD1O A\xC7ORES"));
+}
+
+// El camino rápido de los importes de diezmilésimas da lo mismo que el formateador general.
+TEST(FormatoFichero, LosImportesExactosDanLoMismoQueElFormateadorGeneral)
+{
+    std::mt19937_64 azar(2026);
+    std::vector<double> valores = {0.0005,  -0.0005,   0.0004,   -0.0004,          0.0015,
+                                   -0.0015, 1234.5,    -1234.5,  99999999999.9999, -99999999999.9999,
+                                   1e11,    0.1 + 0.2, 1.0 / 3.0};
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t tope = i % 2 ? 100000000 : 999999999999999;
+        const std::int64_t n = static_cast<std::int64_t>(azar() % static_cast<std::uint64_t>(2 * tope + 1)) - tope;
+        valores.push_back(static_cast<double>(n) / 10000.0);
+        valores.push_back(static_cast<double>(n) / 1000.0);
+        valores.push_back(static_cast<double>(n) / 7.0);
+    }
+    for (double v : valores) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(TextoNumeroFichero(v, QStringLiteral("0.000")), FormatoEs(v, QStringLiteral("0.000")));
+    }
 }

@@ -464,8 +464,9 @@ TEST(Imprimir, ElModelo007AceptaPorSiSoloFueraDeLaPantalla)
 
 TEST(Imprimir, SinSuRutinaLaOpcionAvisaQueNoEstaDisponible)
 {
+    // El fichero de un modelo anual que no es el 200 ni el 193.
     Prueba p(false);
-    Imprimir &w = p.abrir(QStringLiteral("A,200,E,1"));
+    Imprimir &w = p.abrir(QStringLiteral("A,347,E,1"));
     p.cmp(1)->setText(p.salida());
     w.CmOp_Click(1);
     ASSERT_EQ(p.guion->mensajes().size(), 1u);
