@@ -22,7 +22,10 @@ Importe Cantidad(const Recordset &rs, const QString &columna);
 // El texto de la columna sin blancos alrededor; Null da el texto vacío.
 QString Texto(const Recordset &rs, const QString &columna);
 
-inline Importe NoNegativo(Importe v) { return v < Importe() ? Importe() : v; }
+inline Importe NoNegativo(Importe v)
+{
+    return v < Importe() ? Importe() : v;
+}
 
 // Ejecuta un paso del cálculo. Un fallo va a TratarError con el rótulo de la
 // rutina; con 99 las casillas vuelven a como estaban y el paso se repite.
