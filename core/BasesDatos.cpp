@@ -333,6 +333,21 @@ bool AbrirBDTemp(const QString &ruta, Database &db)
 
 bool CrearListados() { return CrearListados(BDTemporal()); }
 
+namespace
+{
+
+bool CampoBinario(const Database &db, const QString &tabla, const QString &campo)
+{
+    try {
+        const FieldDef *f = db.tableDef(tabla).field(campo);
+        return f && f->type == JetType::LongBinary;
+    } catch (const ErrorVelmora &) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool CrearListados(Database &db)
 {
     struct Tabla {
@@ -340,14 +355,15 @@ bool CrearListados(Database &db)
         const char *crear;
         const char *indice;
         bool vacio;
+        const char *binario = nullptr; // campo binario: con otro tipo, la tabla es de antes y se rehace
     };
     static const Tabla tablas[] = {
         {"Listados",
          "CREATE TABLE [Listados] (Codigo TEXT(9),Nif TEXT(9),RazonSocial TEXT(87),ResultadoContable CURRENCY,"
          "BaseImponible CURRENCY,CuotaIntegra CURRENCY,Deducciones CURRENCY,ImporteLiquido CURRENCY)",
          "CREATE INDEX [Principal] ON [Listados] (Codigo) With Primary;", true},
-        {"Resultados", "CREATE TABLE [Resultados] (ClaveSoc TEXT(9),Cantidad MEMO)",
-         "CREATE INDEX [Principal] ON [Resultados] (ClaveSoc) With Primary;", false},
+        {"Resultados", "CREATE TABLE [Resultados] (ClaveSoc TEXT(9),Cantidad LONGBINARY)",
+         "CREATE INDEX [Principal] ON [Resultados] (ClaveSoc) With Primary;", false, "Cantidad"},
         {"PGCGrupos",
          "CREATE TABLE [PGCGrupos] (Codigo TEXT(9), Cuenta TEXT(9), Descripcion TEXT(150), SDebeAct Currency, "
          "SHaberAct Currency, SDebeAcum Currency, SHaberAcum Currency, SSaldoDebe Currency, SSaldoHaber Currency)",
@@ -355,8 +371,13 @@ bool CrearListados(Database &db)
     };
     for (const Tabla &t : tablas) {
         const QString nombre = QString::fromLatin1(t.nombre);
-        if (ExisteTabla(db, nombre))
-            continue;
+        if (ExisteTabla(db, nombre)) {
+            if (!t.binario || CampoBinario(db, nombre, QLatin1String(t.binario)))
+                continue;
+            // Sólo guarda resultados de trabajo, que se vuelven a calcular.
+            if (conReintento(QStringLiteral("CrearListados%()"), nombre, [&] { db.deleteTableDef(nombre); }) != -1)
+                return false;
+        }
         QStringList pasos{QString::fromLatin1(t.crear)};
         if (t.indice)
             pasos << QString::fromLatin1(t.indice);
