@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "core/ImpresoraActual.h"
 #include "core/Dialogos.h"
 #include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
@@ -489,10 +490,8 @@ void Imprimir::elegirCertificado()
 
 void Imprimir::elegirImpresora()
 {
-    QPrinter impresora;
-    QPrintDialog dialogo(&impresora, this);
-    if (dialogo.exec() == QDialog::Accepted)
-        m_lbPrinter->setText(QStringLiteral("La impresora activa es: ") + impresora.printerName());
+    if (DialogoImpresora(ImpresoraActual(), this))
+        m_lbPrinter->setText(QStringLiteral("La impresora activa es: ") + ImpresoraActual().printerName());
 }
 
 bool Imprimir::eventFilter(QObject *o, QEvent *e)
