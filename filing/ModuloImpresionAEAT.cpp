@@ -19,7 +19,7 @@ QString ListadoIncidenciasAEAT(const QString &modelo, const QString &errores)
 {
     QString r = QStringLiteral("\nLOS ERRORES GENERADOS AL LISTAR EL MODELO ") + modelo +
                 QStringLiteral(" SON LOS SIGUIENTES :\n\n");
-    static const QRegularExpression kFin(QStringLiteral("[,\r\n]"));
+    static const QRegularExpression kFin(QStringLiteral(",|\r?\n|\r"));
     QStringList elementos = errores.split(kFin);
     // El fin del fichero no abre un elemento más.
     while (!elementos.isEmpty() && elementos.last().trimmed().isEmpty())

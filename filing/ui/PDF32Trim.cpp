@@ -66,7 +66,7 @@ void PDF32Trim::listar()
     const int opcion = t.right(1).toInt();
     RelojArena reloj;
     try {
-        const QString temporal = QDir(DirectorioTemporalOError()).filePath(QString());
+        const QString temporal = QDir(DirectorioTemporalOError()).absolutePath() + QLatin1Char('/');
         const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
         if (java.isEmpty() || !QFile::exists(CarpetaModulo() + QStringLiteral("MIPF14PDF.jar"))) {
             PunteroNormal();
