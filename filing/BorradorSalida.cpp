@@ -60,15 +60,6 @@ QImage Cargar(const QString &ruta)
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
-// La fuente de la hoja con el tamaño que tiene sobre la imagen (96 puntos por
-// pulgada), para dibujar en el dispositivo con la escala de la imagen.
-QFont FuenteEnImagen(const QPaintDevice &d)
-{
-    QFont f = FuenteHoja();
-    f.setPointSizeF(f.pointSizeF() * 96.0 / d.logicalDpiY());
-    return f;
-}
-
 } // namespace
 
 QString VarianteBorrador(const QString &modelo, const QString &tipo)
@@ -114,27 +105,17 @@ void ComponerBorrador(const HojasImpreso &hojas, const PedidoBorrador &pedido, Q
         QImage img = Cargar(h.imagen);
         HojaImpreso &hoja = copia[h.hoja];
         if (Es007(pedido) && pedido.soloHojaActual) {
-            // La imagen en su tamaño (15 twips por píxel) y los valores encima, en la impresora.
-            p.drawImage(QRectF(0, 0, img.width() * 15 * porTwip, img.height() * 15 * porTwipY), img);
-            p.setFont(FuenteHoja());
-            IPintarHoja(DestinoImpreso{&p, true}, hoja, 0, 0, 0, -1);
+            // La imagen en su tamaño (15 twips por píxel) desde la esquina, con los valores encima.
+            IPintarHojaEscalada(p, img, hoja, QRectF(0, 0, img.width() * 15 * porTwip, img.height() * 15 * porTwipY));
             break;
         }
         if (cuentas && h.hoja == 9 && !rotulosPuestos) {
             rotulosPuestos = true;
             RotulosHoja9(hoja);
         }
-        // La imagen escalada al papel y los valores encima en la misma escala,
-        // como sobre la imagen de la pantalla (el texto queda como texto en un PDF).
         const double ancho = dispositivo.width() / porTwip, alto = dispositivo.height() / porTwipY;
-        const QRectF destino(60 * porTwip, 60 * porTwipY, (ancho - 90) * porTwip, (alto - 120) * porTwipY);
-        p.save();
-        p.translate(destino.topLeft());
-        p.scale(destino.width() / img.width(), destino.height() / img.height());
-        p.drawImage(QPointF(0, 0), img);
-        p.setFont(FuenteEnImagen(dispositivo));
-        IPintarHoja(DestinoImpreso{&p, false}, hoja, 0, 0, 0, 0);
-        p.restore();
+        IPintarHojaEscalada(p, img, hoja,
+                            QRectF(60 * porTwip, 60 * porTwipY, (ancho - 90) * porTwip, (alto - 120) * porTwipY));
     }
     if (!p.end())
         throw ErrorVelmora(482, QStringLiteral("Error de impresora"));

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QRectF>
 #include <QPainter>
 #include <QString>
 
@@ -43,3 +45,8 @@ void IBorrarCampo(QPainter &pintor, const CampoImpreso &campo, int x, int y);
 // Borra (en una imagen, con borrar = -1), entinta y dibuja cada campo de la
 // hoja hasta el primer hueco vacío; deja la tinta azul.
 void IPintarHoja(const DestinoImpreso &destino, HojaImpreso &hoja, int x, int y, int escala = 0, int borrar = -1);
+
+// La imagen de la hoja escalada al rectángulo `destino` del dispositivo del
+// pintor, con los valores de la hoja dibujados encima por IPintarHoja en la
+// escala de la imagen (en un PDF quedan como texto). No borra nada.
+void IPintarHojaEscalada(QPainter &pintor, const QImage &imagen, HojaImpreso &hoja, const QRectF &destino);

@@ -92,6 +92,12 @@ Imprimir::Imprimir(QWidget *padre) : VentanaBase(padre)
     m_chPantalla = new QCheckBox(QStringLiteral("Ver por pantalla"), this);
     m_chPantalla->setObjectName(QStringLiteral("ChPantalla"));
     situarTwips(m_chPantalla, kCasillaIzquierda, kPantallaArriba, kCasillaAncho, kOpAlto);
+    // El borrador en pantalla se escribe en PDF sin impresora PDF: al marcarlo
+    // sólo se quita la copia adicional.
+    connect(m_chPantalla, &QCheckBox::clicked, this, [this](bool marcada) {
+        if (marcada)
+            m_chCopia->setChecked(false);
+    });
     m_chDomiciliaPago = new QCheckBox(QStringLiteral("Domicilia pago"), this);
     m_chDomiciliaPago->setObjectName(QStringLiteral("ChDomiciliaPago"));
     situarTwips(m_chDomiciliaPago, kDomiciliaIzquierda, kOpArriba[1], kOpAncho, kOpAlto);
