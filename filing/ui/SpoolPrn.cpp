@@ -48,6 +48,11 @@ SpoolPrn::SpoolPrn(QWidget *padre) : VentanaBase(padre)
                                           QStringLiteral(" Propietario"), QStringLiteral(" Nº de páginas"),
                                           QStringLiteral(" Iniciado a las ...")});
     m_rejilla->horizontalHeader()->setStretchLastSection(true);
+    m_rejilla->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_rejilla->setWordWrap(false);
+    const int anchos[] = {250, 110, 110, 110};
+    for (int c = 0; c < 4; ++c)
+        m_rejilla->setColumnWidth(c, anchos[c]);
     m_rejilla->verticalHeader()->hide();
     m_rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto *iconos = new QHBoxLayout;

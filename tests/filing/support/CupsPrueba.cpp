@@ -75,7 +75,8 @@ bool CupsPrueba::arrancar()
                             "ServerRoot " + raiz + "/conf\nRequestRoot " + raiz + "/spool\nCacheDir " + raiz +
                                 "/cache\nStateDir " + raiz + "/state\nTempDir " + raiz + "/spool\nServerBin " + raiz +
                                 "/bin\nDataDir /usr/share/cups\nAccessLog " + raiz + "/log/access_log\nErrorLog " +
-                                raiz + "/log/error_log\nPageLog " + raiz + "/log/page_log\n");
+                                raiz + "/log/error_log\nPageLog " + raiz + "/log/page_log\nPrintcap " + raiz +
+                                "/printcap\n");
     // El backend: añade cada trabajo al fichero de la dirección velmora:<ruta>.
     bien = bien && Escribir(ruta(QStringLiteral("bin/backend/velmora")),
                             "#!/bin/sh\nif [ $# -eq 0 ]; then echo 'file velmora \"Velmora\" \"Fichero\"'; exit 0; fi\n"
