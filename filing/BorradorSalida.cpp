@@ -88,6 +88,8 @@ void RotulosHoja9(HojaImpreso &hoja)
 void ComponerBorrador(const HojasImpreso &hojas, const PedidoBorrador &pedido, QPagedPaintDevice &dispositivo)
 {
     const std::vector<HojaBorrador> salen = HojasQueSalen(hojas, pedido);
+    if (salen.empty())
+        return; // nada que imprimir (un 007 sin ninguna hoja rellena): no hay trabajo
     HojasImpreso copia = hojas;
     const bool cuentas = pedido.modelo == QLatin1String("050") || pedido.modelo == QLatin1String("051");
     QPainter p;

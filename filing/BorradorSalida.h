@@ -28,5 +28,6 @@ void RotulosHoja9(HojaImpreso &hoja);
 
 // Compone el borrador en el dispositivo. Antes de empezar comprueba todas las
 // imágenes: si falta alguna lanza ErrorVelmora 53 y el dispositivo no se toca
-// (no hay trabajo). Un fallo de la impresora lanza ErrorVelmora 482.
+// (no hay trabajo); sin ninguna hoja que sacar, tampoco. Un fallo de la
+// impresora lanza ErrorVelmora 482.
 void ComponerBorrador(const HojasImpreso &hojas, const PedidoBorrador &pedido, QPagedPaintDevice &dispositivo);

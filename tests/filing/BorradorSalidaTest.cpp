@@ -151,6 +151,15 @@ TEST_F(Borrador, El007ConNoSaleUnaSolaHojaYConSiSaltaLasVacias)
     imprimir(QStringLiteral("A"), 3);
     EXPECT_FALSE(QFile::exists(pdf()));
     EXPECT_EQ(guion->mensajes().size(), 1u);
+
+    // Ninguna hoja rellena: ningún trabajo.
+    for (int h = 1; h <= 3; ++h)
+        f.c(h, 2).ValorAlfa.clear();
+    guion->limpiar();
+    guion->responder(Respuesta::Si);
+    imprimir(QStringLiteral("A"), 3);
+    EXPECT_FALSE(QFile::exists(pdf()));
+    EXPECT_EQ(guion->mensajes().size(), 2u); // la pregunta y el final
 }
 
 TEST_F(Borrador, Hoja9Del050ImprimeElRotuloYElImpresoNoCambia)
