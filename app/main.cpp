@@ -1,8 +1,11 @@
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "core/ImpresoraActual.h"
 #include "core/Dialogos.h"
 #include "core/OperacionesBD.h"
 #include "RegistroVentanas.h"
@@ -29,6 +32,10 @@ int main(int argc, char *argv[])
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 
     instalarDialogos(std::make_unique<DialogosQt>());
+    instalarDialogoImpresora([](QPrinter &impresora, QWidget *padre) {
+        QPrintDialog dialogo(&impresora, padre);
+        return dialogo.exec() == QDialog::Accepted;
+    });
     InstalarOperacionesBD();
     RegistrarVentanasPrograma();
     return Arrancar(app, QApplication::arguments());

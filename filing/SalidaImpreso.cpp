@@ -34,21 +34,6 @@ void RutinasSalida::GenerarTelematica_05x(SalidaImpreso &, const QString &)
     OpcionTodaviaNoDisponible();
 }
 
-void RutinasSalida::OpBorrador(SalidaImpreso &)
-{
-    OpcionTodaviaNoDisponible();
-}
-
-void RutinasSalida::OpBorradorPantalla(SalidaImpreso &)
-{
-    OpcionTodaviaNoDisponible();
-}
-
-void RutinasSalida::OpTexto(SalidaImpreso &, const QString &)
-{
-    OpcionTodaviaNoDisponible();
-}
-
 QString RutinasSalida::ElegirCertificado(SalidaImpreso &)
 {
     return ElegirCertificadoPresentador();

@@ -66,10 +66,12 @@ public:
                                        const QString &copia, int opcion, const QString &tipo, int boton);
     // El depósito de las cuentas anuales (050 a 054).
     virtual void GenerarTelematica_05x(SalidaImpreso &s, const QString &modelo);
-    // El borrador sobre las imágenes de las hojas y el borrador PDF en pantalla.
+    // El borrador sobre las imágenes de las hojas en la impresora en curso y el
+    // borrador PDF en pantalla (filing/RutinasBorrador.cpp).
     virtual void OpBorrador(SalidaImpreso &s);
     virtual void OpBorradorPantalla(SalidaImpreso &s);
-    // El listado de texto para impresoras de matriz ("C" papel continuo, "H" hoja a hoja).
+    // El listado de texto para impresoras de matriz ("C" papel continuo, "H" hoja
+    // a hoja), en crudo por CUPS (filing/ListadoTexto.cpp).
     virtual void OpTexto(SalidaImpreso &s, const QString &papel);
     // El selector del certificado del presentador (la ventana "Certificados"):
     // su nombre visible, o vacío si no se eligió ninguno.

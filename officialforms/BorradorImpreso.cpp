@@ -23,20 +23,6 @@ QFont FuenteBorrador()
     return f;
 }
 
-bool Numerico(QChar t)
-{
-    switch (t.unicode()) {
-    case 'N':
-    case 'P':
-    case 'D':
-    case 'X':
-    case 'n':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Dibujo en twips sobre el dispositivo.
 class PaginaTwips
 {
@@ -48,9 +34,9 @@ public:
     }
     double ancho() const { return m_p.device()->width() / m_f; }
     double alto() const { return m_p.device()->height() / m_fy; }
-    void imagen(const QImage &img, double x, double y, double w, double h)
+    QRectF rectangulo(double x, double y, double w, double h) const
     {
-        m_p.drawImage(QRectF(x * m_f, y * m_fy, w * m_f, h * m_fy), img);
+        return QRectF(x * m_f, y * m_fy, w * m_f, h * m_fy);
     }
     // Texto con su parte de arriba en y; alineado a la izquierda o a la derecha de x.
     void texto(const QString &t, double x, double y, bool derecha)
@@ -109,23 +95,9 @@ void ImprimirBorrador(Impreso &impreso, QPagedPaintDevice &dispositivo, const QS
                 throw ErrorVelmora(482, QStringLiteral("Error de impresora"));
             }
             primera = false;
-            const double anchoImg = img.width() * 15.0, altoImg = img.height() * 15.0;
-            const double anchoPint = W - 400, altoPint = H - 2 * M;
-            pag.imagen(img, 200, M, anchoPint, altoPint);
-            HojaImpreso &hoja = impreso.hojas()[h];
-            for (int s = 0; s <= kUltimoHuecoRecorrido; ++s) {
-                CampoImpreso &c = hoja[static_cast<size_t>(s)];
-                if (c.vacio())
-                    break;
-                const QString t = IFormatoValor(c);
-                if (t.isEmpty())
-                    continue;
-                const double arriba = M + altoPint * c.PCurrY / altoImg;
-                if (Numerico(c.TipoCampo))
-                    pag.texto(t, 200 + anchoPint * (c.PCurrX + c.PAncho) / anchoImg, arriba, true);
-                else if (c.esTexto())
-                    pag.texto(t, 200 + anchoPint * c.PCurrX / anchoImg, arriba, false);
-            }
+            // La hoja sobre una copia: dibujar no cambia el impreso abierto.
+            HojaImpreso hoja = impreso.hojas()[h];
+            IPintarHojaEscalada(p, img, hoja, pag.rectangulo(200, M, W - 400, H - 2 * M));
             pag.texto(QString::fromUtf8(pie), W - 400, H - 200, true);
         }
     }

@@ -209,3 +209,17 @@ void IPintarHoja(DibujoHoja &d, HojaImpreso &hoja)
     }
     d.pintor->setPen(kTintaAzul);
 }
+
+void IPintarHojaEscalada(QPainter &p, const QImage &imagen, HojaImpreso &hoja, const QRectF &destino)
+{
+    p.save();
+    p.translate(destino.topLeft());
+    p.scale(destino.width() / imagen.width(), destino.height() / imagen.height());
+    p.drawImage(QPointF(0, 0), imagen);
+    // La fuente con el tamaño que tiene sobre la imagen (96 puntos por pulgada).
+    QFont f = FuenteHoja();
+    f.setPointSizeF(f.pointSizeF() * 96.0 / p.device()->logicalDpiY());
+    p.setFont(f);
+    IPintarHoja(DestinoImpreso{&p, false}, hoja, 0, 0, 0, 0);
+    p.restore();
+}

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QRectF>
 #include <QPainter>
 #include <QString>
 #include <QVector>
@@ -82,3 +84,8 @@ private:
 void IRedibujarCampo(DibujoHoja &d, int hueco, CampoImpreso &campo);
 // Toda la hoja, como IPintarHoja en una imagen, apuntando lo dibujado.
 void IPintarHoja(DibujoHoja &d, HojaImpreso &hoja);
+
+// La imagen de la hoja escalada al rectángulo `destino` del dispositivo del
+// pintor, con los valores de la hoja dibujados encima por IPintarHoja en la
+// escala de la imagen (en un PDF quedan como texto). No borra nada.
+void IPintarHojaEscalada(QPainter &pintor, const QImage &imagen, HojaImpreso &hoja, const QRectF &destino);

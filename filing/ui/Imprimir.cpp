@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "core/ImpresoraActual.h"
 #include "core/Dialogos.h"
 #include "core/EsquemaColor.h"
 #include "core/EstadoAplicacion.h"
@@ -92,6 +93,12 @@ Imprimir::Imprimir(QWidget *padre) : VentanaBase(padre)
     m_chPantalla = new QCheckBox(QStringLiteral("Ver por pantalla"), this);
     m_chPantalla->setObjectName(QStringLiteral("ChPantalla"));
     situarTwips(m_chPantalla, kCasillaIzquierda, kPantallaArriba, kCasillaAncho, kOpAlto);
+    // El borrador en pantalla se escribe en PDF sin impresora PDF: al marcarlo
+    // sólo se quita la copia adicional.
+    connect(m_chPantalla, &QCheckBox::clicked, this, [this](bool marcada) {
+        if (marcada)
+            m_chCopia->setChecked(false);
+    });
     m_chDomiciliaPago = new QCheckBox(QStringLiteral("Domicilia pago"), this);
     m_chDomiciliaPago->setObjectName(QStringLiteral("ChDomiciliaPago"));
     situarTwips(m_chDomiciliaPago, kDomiciliaIzquierda, kOpArriba[1], kOpAncho, kOpAlto);
@@ -496,10 +503,8 @@ void Imprimir::elegirCertificado()
 
 void Imprimir::elegirImpresora()
 {
-    QPrinter impresora;
-    QPrintDialog dialogo(&impresora, this);
-    if (dialogo.exec() == QDialog::Accepted)
-        m_lbPrinter->setText(QStringLiteral("La impresora activa es: ") + impresora.printerName());
+    if (DialogoImpresora(ImpresoraActual(), this))
+        m_lbPrinter->setText(QStringLiteral("La impresora activa es: ") + ImpresoraActual().printerName());
 }
 
 bool Imprimir::eventFilter(QObject *o, QEvent *e)
