@@ -1,5 +1,6 @@
 #include "RegistroVentanas.h"
 
+#include "accounts/ui/RegistroTraspasos.h"
 #include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
 #include "core/OpcionesPrincipal.h"
@@ -16,6 +17,7 @@
 void RegistrarVentanasPrograma()
 {
     RegistrarVentanasRegistros();
+    RegistrarVentanasTraspasos();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();
