@@ -188,7 +188,8 @@ QString TraspasarCodigos::BuscarLimites(const QString &rango)
     while (true) {
         try {
             codigos.clear();
-            Recordset rs = BDGeneral().openRecordset(sql, RecordsetType::Snapshot, {desde, hasta}, true);
+            Recordset rs = BDGeneral().openRecordset(sql, RecordsetType::Snapshot,
+                                                     {std::min(desde, hasta), std::max(desde, hasta)}, true);
             for (; !rs.eof(); rs.moveNext())
                 codigos << rs.value(0).toString();
             break;
