@@ -48,14 +48,13 @@ TraspasarCodigos::TraspasarCodigos(QWidget *padre) : VentanaBase(padre)
         m_cmp[i] = new QLineEdit(this);
         m_cmp[i]->setObjectName(QStringLiteral("Cmp%1").arg(i));
         situarTwips(m_cmp[i], 240, 480 + i * 720, 6600, 330);
-        m_cmp[i]->installEventFilter(this);
-        connect(m_cmp[i], &QLineEdit::selectionChanged, this, [this, i] { m_cajaActual = i; });
     }
     auto *buscar = new QPushButton(QStringLiteral("..."), this);
     buscar->setObjectName(QStringLiteral("Image1"));
     buscar->setToolTip(QStringLiteral(" Ctrl+B  Buscar Directorio "));
+    buscar->setFocusPolicy(Qt::NoFocus); // la caja que tenía el foco lo conserva
     situarTwips(buscar, 6960, 480 + 720, 450, 330);
-    connect(buscar, &QPushButton::clicked, this, [this] { SeleccionarDirectorio(m_cajaActual); });
+    connect(buscar, &QPushButton::clicked, this, [this] { SeleccionarDirectorio(cajaConFoco()); });
     m_aviso = new QCheckBox(QStringLiteral("&Avisar si el código ya existe"), this);
     m_aviso->setObjectName(QStringLiteral("ChAviso"));
     m_aviso->setChecked(true);
@@ -95,12 +94,19 @@ void TraspasarCodigos::alActivarPrimeraVez()
 void TraspasarCodigos::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_B && (e->modifiers() & Qt::ControlModifier)) {
-        SeleccionarDirectorio(m_cajaActual);
+        SeleccionarDirectorio(cajaConFoco());
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return; // Enter en una caja se traga
     VentanaBase::keyPressEvent(e);
+}
+
+int TraspasarCodigos::cajaConFoco()
+{
+    if (m_cmp[0]->hasFocus() || m_cmp[1]->hasFocus())
+        m_cajaActual = m_cmp[1]->hasFocus() ? 1 : 0;
+    return m_cajaActual;
 }
 
 void TraspasarCodigos::SeleccionarDirectorio(int indice)
@@ -406,7 +412,7 @@ SelecCodigosASCII::SelecCodigosASCII(QWidget *padre) : VentanaBase(padre)
     situarTwips(numero, 240, 4440);
     m_numCod = new QLabel(this);
     m_numCod->setObjectName(QStringLiteral("LbNumCod"));
-    situarTwips(m_numCod, 2000, 4440, 900, 300);
+    situarTwips(m_numCod, 2400, 4440, 900, 300);
     m_aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     m_aceptar->setObjectName(QStringLiteral("CmOp1"));
     m_aceptar->setDefault(true);

@@ -47,6 +47,7 @@ protected:
 
 private:
     void SeleccionarDirectorio(int indice);
+    int cajaConFoco();
     void InformeIncidencias(const QString &codigo, const QString &ruta, const QString &nota);
     Respuesta preguntarExiste(const QString &codigo, const QString &titulo);
     void ordenarCajas();
