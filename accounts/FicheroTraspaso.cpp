@@ -187,7 +187,7 @@ QString EscaparTexto(const QString &texto)
             r += kEscape;
         } else if (!En1252(c)) {
             // Un carácter que Windows-1252 no tiene (o de control) viaja por su número.
-            const char32_t u = c.isHighSurrogate() && i + 1 < texto.size()
+            const char32_t u = c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()
                                    ? QChar::surrogateToUcs4(c, texto[++i])
                                    : c.unicode();
             r += kEscape + QLatin1Char('u') + QStringLiteral("%1").arg(static_cast<uint>(u), 6, 16, QLatin1Char('0'));

@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "accounts/ui/RegistroTraspasos.h"
 #include "accounts/ui/TraspasarCodigos.h"
+#include "core/VentanasRegistradas.h"
+#include "records/ui/SubventanasContribuyente.h"
 #include "common/BasesPrueba.h"
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
@@ -102,4 +105,17 @@ TEST_F(TraspasarCodigosTest, ImportaLosElegidosYRechazaElFicheroMalo)
     EXPECT_EQ(m[3], QStringLiteral("Importación: El proceso ha finalizado. No se han importado los códigos: C9."));
     EXPECT_EQ(apellido(QStringLiteral("C1")), QStringLiteral("Sociedad C1"));
     EXPECT_EQ(apellido(QStringLiteral("C9")), QString());
+}
+
+TEST(RegistroTraspasos, HabilitaElMenuDeCodigosYExportar)
+{
+    quitarVentanasRegistradas();
+    QuitarSubventanas();
+    EXPECT_FALSE(ventanaRegistrada(Ventana::TraspasarCodigos));
+    EXPECT_FALSE(ExportarCodigoKel());
+    RegistrarVentanasTraspasos();
+    EXPECT_TRUE(ventanaRegistrada(Ventana::TraspasarCodigos));
+    EXPECT_TRUE(ExportarCodigoKel());
+    quitarVentanasRegistradas();
+    QuitarSubventanas();
 }
