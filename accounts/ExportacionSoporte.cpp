@@ -14,7 +14,8 @@
 #include "core/plataforma/ConfiguracionRed.h"
 #include "core/plataforma/Red.h"
 
-namespace {
+namespace
+{
 QString Ajuste(const QString &seccion, const QString &clave)
 {
     return LeerIni(Estado().FicheroIni, seccion, clave).trimmed();
@@ -78,7 +79,8 @@ int ExportarCodigoSoporte(const QString &codigo, const std::function<QString()> 
             return ResultadoSoporte::FicheroVacio;
         }
         if (!HayConexionInternet(Ajuste(ClavesRed::SeccionInternet, ClavesRed::WebZov))) {
-            MsgInformacion(QStringLiteral("Para realizar la exportación del código se necesita tener conexión a Internet."));
+            MsgInformacion(
+                QStringLiteral("Para realizar la exportación del código se necesita tener conexión a Internet."));
             return ResultadoSoporte::NoEnviado;
         }
         const QString nota = pedirNota ? pedirNota().trimmed() : QString();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // La exportación de un código al servicio de soporte: su fichero de traspaso,
 // con la nota del usuario en la línea 4, enviado por POST sobre HTTPS a la
@@ -10,14 +10,16 @@
 // sólo cuenta cuando el servidor contesta "OK " y el número de bytes que ha
 // recibido. No hay contraseña compartida en el programa: el servidor se
 // reconoce por su certificado (y la raíz de confianza de [Internet] CertificadoRaiz).
-namespace ClavesSoporte {
+namespace ClavesSoporte
+{
 inline const QString Seccion = QStringLiteral("Soporte");
 inline const QString DireccionExportacion = QStringLiteral("DireccionExportacion");
 inline const QString CorreoSoporte = QStringLiteral("CorreoSoporte");
 } // namespace ClavesSoporte
 
 // Códigos de resultado de la exportación (en el título del aviso de fallo).
-namespace ResultadoSoporte {
+namespace ResultadoSoporte
+{
 inline constexpr int SinCarpeta = -7777;
 inline constexpr int FicheroVacio = -8888;
 inline constexpr int SinConfirmar = -9999;

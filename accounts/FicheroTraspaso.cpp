@@ -1,8 +1,8 @@
 #include "accounts/FicheroTraspaso.h"
 
-#include <cmath>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "core/EstadoAplicacion.h"
 #include "core/base/FormatoEs.h"
@@ -10,17 +10,18 @@
 #include "records/OperacionesContribuyente.h"
 #include "records/TablasDeCodigo.h"
 
-namespace {
+namespace
+{
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kMarcaSalto = QStringLiteral("]:[");
-const QChar kEscape(0x00A4); // "¤"
-const QChar kPunto(0x00B7);  // "·"
+const QChar kEscape(0x00A4);    // "¤"
+const QChar kPunto(0x00B7);     // "·"
 const QChar kNotaSalto(0x00AC); // "¬"
 
 // Los trece pares del cifrado: cada carácter se cambia por su pareja.
-constexpr char16_t kPares[13][2] = {{u'a', u'x'}, {u'e', u'k'}, {u'i', u'z'}, {u'o', u'w'}, {u'u', u'j'},
-                                    {u's', u'y'}, {u'r', u'q'}, {u'n', u'v'}, {u'0', u'7'}, {u'1', u'5'},
+constexpr char16_t kPares[13][2] = {{u'a', u'x'}, {u'e', u'k'},      {u'i', u'z'}, {u'o', u'w'}, {u'u', u'j'},
+                                    {u's', u'y'}, {u'r', u'q'},      {u'n', u'v'}, {u'0', u'7'}, {u'1', u'5'},
                                     {u'|', u'#'}, {u'\u00B7', u'~'}, {u'A', u'Z'}};
 
 QString Intercambiar(const QString &linea)
@@ -81,8 +82,7 @@ QString TextoFecha(const QDateTime &f)
 
 QDateTime LeerFechaTraspaso(const QString &t)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
+    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
     const auto m = re.match(t);
     if (!m.hasMatch())
         return {};
@@ -109,9 +109,9 @@ bool En1252(QChar c)
     const char16_t u = c.unicode();
     if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF))
         return true;
-    static const QString extra = QStringLiteral(
-        "\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018\u2019"
-        "\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
+    static const QString extra =
+        QStringLiteral("\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018\u2019"
+                       "\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
     return u >= 0x100 && extra.contains(c);
 }
 
@@ -122,7 +122,8 @@ QString Linea(int n, const QString &motivo)
 
 } // namespace
 
-namespace Traspaso {
+namespace Traspaso
+{
 QString Identificador()
 {
     return QStringLiteral("..KEL") + QString::number(EstadoAplicacion::kAnoPrograma) + QStringLiteral("..");
@@ -139,8 +140,14 @@ bool CodigoValido(const QString &codigo)
 }
 } // namespace Traspaso
 
-QString EncriptarASC(const QString &linea) { return Intercambiar(linea); }
-QString DesencriptarASC(const QString &linea) { return Intercambiar(linea); }
+QString EncriptarASC(const QString &linea)
+{
+    return Intercambiar(linea);
+}
+QString DesencriptarASC(const QString &linea)
+{
+    return Intercambiar(linea);
+}
 
 char LetraTipo(int tipoJet)
 {
@@ -210,10 +217,18 @@ QString DesescaparTexto(const QString &texto)
         } else if (c == kEscape && i + 1 < texto.size()) {
             const QChar s = texto[++i];
             switch (s.unicode()) {
-            case 'p': r += QLatin1Char('|'); break;
-            case 'r': r += QLatin1Char('\r'); break;
-            case 'n': r += QLatin1Char('\n'); break;
-            case 'c': r += kMarcaSalto; break;
+            case 'p':
+                r += QLatin1Char('|');
+                break;
+            case 'r':
+                r += QLatin1Char('\r');
+                break;
+            case 'n':
+                r += QLatin1Char('\n');
+                break;
+            case 'c':
+                r += kMarcaSalto;
+                break;
             case 'u': {
                 bool ok = false;
                 const uint u = texto.mid(i + 1, 6).toUInt(&ok, 16);
@@ -250,14 +265,17 @@ QString TextoValorTraspaso(const QVariant &valor, int tipoJet)
             return valor.toBool() || valor.toDouble() != 0 ? QStringLiteral("-1") : QStringLiteral("0");
         if (tipoJet == JetType::Currency)
             return TextoImporte(valor.typeId() == qMetaTypeId<Importe>() ? valor.value<Importe>()
-                                                                          : Importe::desdeDouble(valor.toDouble()));
+                                                                         : Importe::desdeDouble(valor.toDouble()));
         if (tipoJet == JetType::Single || tipoJet == JetType::Double)
             return TextoDoble(valor.toDouble());
         return QString::number(valor.toLongLong());
-    case 'F': return nulo ? QString() : TextoFecha(valor.toDateTime());
+    case 'F':
+        return nulo ? QString() : TextoFecha(valor.toDateTime());
     case 'A':
-    case 'M': return nulo ? QStringLiteral(" ") : EscaparTexto(valor.toString());
-    default: return QString();
+    case 'M':
+        return nulo ? QStringLiteral(" ") : EscaparTexto(valor.toString());
+    default:
+        return QString();
     }
 }
 
@@ -296,8 +314,7 @@ QString ComponerFicheroTraspaso(const QString &nombre, const QString &nota, cons
     return t;
 }
 
-std::optional<FicheroTraspasoLeido> LeerFicheroTraspaso(const QString &contenido, const QString &codigo,
-                                                        QString &error)
+std::optional<FicheroTraspasoLeido> LeerFicheroTraspaso(const QString &contenido, const QString &codigo, QString &error)
 {
     error.clear();
     if (!Traspaso::CodigoValido(codigo)) {
@@ -413,12 +430,14 @@ std::optional<FicheroTraspasoLeido> LeerFicheroTraspaso(const QString &contenido
             const QString &v = valores[c];
             switch (campo.letra) {
             case 'A':
-            case 'M': campo.valor = v.isEmpty() ? QStringLiteral(" ") : DesescaparTexto(v); break;
+            case 'M':
+                campo.valor = v.isEmpty() ? QStringLiteral(" ") : DesescaparTexto(v);
+                break;
             case 'N': {
                 const auto imp = LeerNumeroTraspaso(v.isEmpty() ? QStringLiteral("0") : v);
                 if (!imp) {
-                    error = Linea(numero, QStringLiteral("el valor «%1» de la columna %2 no es un número")
-                                              .arg(v, campo.nombre));
+                    error = Linea(
+                        numero, QStringLiteral("el valor «%1» de la columna %2 no es un número").arg(v, campo.nombre));
                     return std::nullopt;
                 }
                 campo.valor = QVariant::fromValue(*imp);

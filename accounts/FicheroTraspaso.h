@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "core/storage/Definitions.h"
 
@@ -24,7 +24,8 @@
 // el propio "¤" y "¤u" + seis cifras hexadecimales un carácter que no existe
 // en Windows-1252. Así cualquier valor vuelve tal cual.
 
-namespace Traspaso {
+namespace Traspaso
+{
 inline constexpr int kNumeroTablas = 13;
 inline const QString kExtension = QStringLiteral(".KEL");
 inline const QString kExtensionAntigua = QStringLiteral(".DAT");
@@ -58,10 +59,10 @@ QString NotaDeCabecera(const QString &linea4);
 
 // El contenido entero del fichero, listo para grabar en Windows-1252.
 struct TablaTraspaso {
-    QString nombre;        // el de TablasDeCodigo
-    bool existe = true;    // si no, la definición lleva el nombre en mayúsculas
-    QString definicion;    // DefinicionCampos
-    QStringList lineas;    // valores de cada fila unidos por "|"
+    QString nombre;     // el de TablasDeCodigo
+    bool existe = true; // si no, la definición lleva el nombre en mayúsculas
+    QString definicion; // DefinicionCampos
+    QStringList lineas; // valores de cada fila unidos por "|"
 };
 QString ComponerFicheroTraspaso(const QString &nombre, const QString &nota, const QList<TablaTraspaso> &tablas);
 

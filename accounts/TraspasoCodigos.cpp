@@ -1,9 +1,9 @@
 #include "accounts/TraspasoCodigos.h"
 
-#include <cmath>
-#include <limits>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 #include "core/BasesDatos.h"
 #include "core/ErrorVelmora.h"
@@ -12,7 +12,8 @@
 #include "records/OperacionesContribuyente.h"
 #include "records/TablasDeCodigo.h"
 
-namespace {
+namespace
+{
 
 constexpr int kPosLiquidaciones = 1;
 
@@ -26,7 +27,10 @@ Database &BaseDe(int posicion, Database &general, Database &ejercicio)
     return posicion == 0 ? general : ejercicio;
 }
 
-QString Corchetes(const QString &nombre) { return QLatin1Char('[') + nombre + QLatin1Char(']'); }
+QString Corchetes(const QString &nombre)
+{
+    return QLatin1Char('[') + nombre + QLatin1Char(']');
+}
 
 bool EsMarcaAplicacion(const QString &campo)
 {
@@ -48,12 +52,17 @@ std::optional<QVariant> ValorDestino(const CampoLeido &c, const FieldDef &f, QSt
     if (numero) {
         const Importe v = c.valor.value<Importe>();
         switch (f.type) {
-        case JetType::Boolean: return QVariant(qint64(v.esCero() ? 0 : -1));
+        case JetType::Boolean:
+            return QVariant(qint64(v.esCero() ? 0 : -1));
         case JetType::Byte:
         case JetType::Integer:
         case JetType::Long: {
-            const qint64 min = f.type == JetType::Byte ? 0 : f.type == JetType::Integer ? -32768 : std::numeric_limits<qint32>::min();
-            const qint64 max = f.type == JetType::Byte ? 255 : f.type == JetType::Integer ? 32767 : std::numeric_limits<qint32>::max();
+            const qint64 min = f.type == JetType::Byte      ? 0
+                               : f.type == JetType::Integer ? -32768
+                                                            : std::numeric_limits<qint32>::min();
+            const qint64 max = f.type == JetType::Byte      ? 255
+                               : f.type == JetType::Integer ? 32767
+                                                            : std::numeric_limits<qint32>::max();
             const double d = std::nearbyint(v.aDouble());
             if (d < min || d > max) {
                 motivo = QStringLiteral("el número de la columna %1 no cabe en ella").arg(f.name);
@@ -61,11 +70,15 @@ std::optional<QVariant> ValorDestino(const CampoLeido &c, const FieldDef &f, QSt
             }
             return QVariant(qint64(d));
         }
-        case JetType::Currency: return QVariant::fromValue(v);
+        case JetType::Currency:
+            return QVariant::fromValue(v);
         case JetType::Single:
-        case JetType::Double: return QVariant(v.aDouble());
-        case JetType::Date: return std::nullopt;
-        default: break;
+        case JetType::Double:
+            return QVariant(v.aDouble());
+        case JetType::Date:
+            return std::nullopt;
+        default:
+            break;
         }
     }
     if (f.type == JetType::Text || f.type == JetType::Memo) {
@@ -115,10 +128,9 @@ QString ContenidoFicheroTraspaso(Database &general, Database &ejercicio, const Q
                 valores.clear();
                 for (const FieldDef *f : campos) {
                     const QVariant v = rs.value(f->name);
-                    valores << TextoValorTraspaso(f->type == JetType::Currency && v.isValid()
-                                                      ? QVariant::fromValue(rs.importe(f->name))
-                                                      : v,
-                                                  f->type);
+                    valores << TextoValorTraspaso(
+                        f->type == JetType::Currency && v.isValid() ? QVariant::fromValue(rs.importe(f->name)) : v,
+                        f->type);
                 }
                 if (i == 0 && nombre.isEmpty())
                     nombre = rs.value(QStringLiteral("Apellido1")).toString();
@@ -160,7 +172,8 @@ QString ImportadorTraspaso::tablaDestino(int posicion) const
     return posicion == 0 ? t : m_alias + QLatin1Char('.') + t;
 }
 
-namespace {
+namespace
+{
 // Las filas del fichero como instrucciones INSERT con sus valores; vacío y
 // `error` con el motivo si alguna no cabe en su tabla.
 QList<FilaPreparada> PrepararFilas(const FicheroTraspasoLeido &fichero, Database &general, Database &ejercicio,
@@ -212,15 +225,16 @@ QList<FilaPreparada> PrepararFilas(const FicheroTraspasoLeido &fichero, Database
 QString ImportadorTraspaso::comprobar(const FicheroTraspasoLeido &fichero) const
 {
     QString error;
-    PrepararFilas(fichero, m_general, m_ejercicio, [this](int p) { return tablaDestino(p); }, error);
+    PrepararFilas(
+        fichero, m_general, m_ejercicio, [this](int p) { return tablaDestino(p); }, error);
     return error;
 }
 
 void ImportadorTraspaso::importar(const QString &codigo, const FicheroTraspasoLeido &fichero)
 {
     QString error;
-    const QList<FilaPreparada> filas =
-        PrepararFilas(fichero, m_general, m_ejercicio, [this](int p) { return tablaDestino(p); }, error);
+    const QList<FilaPreparada> filas = PrepararFilas(
+        fichero, m_general, m_ejercicio, [this](int p) { return tablaDestino(p); }, error);
     if (!error.isEmpty())
         throw ErrorVelmora(3163, error);
     const QStringList tablas = TablasDeCodigo();
@@ -243,7 +257,8 @@ void ImportadorTraspaso::importar(const QString &codigo, const FicheroTraspasoLe
     try {
         for (int i = 0; i < tablas.size(); ++i)
             if (BaseDe(i, m_general, m_ejercicio).hasTable(tablas[i]))
-                m_general.execute(QStringLiteral("DELETE FROM ") + tablaDestino(i) + QStringLiteral(" WHERE Codigo = ?"),
+                m_general.execute(QStringLiteral("DELETE FROM ") + tablaDestino(i) +
+                                      QStringLiteral(" WHERE Codigo = ?"),
                                   {ClaveTabla(i, codigo)});
         int n = 0;
         for (const FilaPreparada &p : filas) {

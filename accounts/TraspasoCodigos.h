@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <QString>
+#include <functional>
 
 #include "accounts/FicheroTraspaso.h"
 #include "core/storage/Database.h"
@@ -16,8 +16,8 @@ QString ContenidoFicheroTraspaso(Database &general, Database &ejercicio, const Q
 // Escribe carpeta + código + ".KEL" de una vez (temporal y renombrado): si
 // algo falla no queda ningún fichero a medias y se lanza ErrorVelmora.
 // Devuelve la ruta escrita.
-QString ExportarCodigoTraspaso(Database &general, Database &ejercicio, const QString &codigo,
-                               const QString &carpeta, const QString &nota = QString());
+QString ExportarCodigoTraspaso(Database &general, Database &ejercicio, const QString &codigo, const QString &carpeta,
+                               const QString &nota = QString());
 
 // Importa ficheros de traspaso. Adjunta la base del ejercicio a la general
 // mientras vive, de modo que cada código se importa en una sola transacción

@@ -18,11 +18,15 @@
 #include "core/storage/Collation.h"
 #include "records/TablasDeCodigo.h"
 
-namespace {
+namespace
+{
 
 constexpr int kCodigos = 1000;
 
-QString Codigo(int i) { return QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString Codigo(int i)
+{
+    return QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
+}
 
 // Las dos carpetas de datos (origen con los 1.000 códigos, destino vacío) y la
 // carpeta de los ficheros.
@@ -50,23 +54,27 @@ struct Entorno {
             const QString c = Codigo(i);
             gen.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo, Nif, Apellido1, Notas, CNAE, "
                                        "FechaPeriodoInicial, PersonalFijo, Apl4) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
-                        {c, QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Sociedad número %1").arg(i),
+                        {c, QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')),
+                         QStringLiteral("Sociedad número %1").arg(i),
                          QStringLiteral("Notas de la sociedad\r\ncon dos líneas"), 4711,
                          QDateTime(QDate(2025, 1, 1), QTime(0, 0)), 3.5});
             for (int k = 0; k < 20; ++k)
-                kel.execute(QStringLiteral("INSERT INTO Liquidaciones (Codigo, Modelo, Tipo, Hoja, IndexCampo, TipoCampo, "
-                                           "ValorNume, ValorAlfa) VALUES (?, '200E', 'A', ?, ?, 'N', ?, ' ')"),
-                            {QStringLiteral("E") + c, 1 + k / 10, k, 1234.56 * k});
+                kel.execute(
+                    QStringLiteral("INSERT INTO Liquidaciones (Codigo, Modelo, Tipo, Hoja, IndexCampo, TipoCampo, "
+                                   "ValorNume, ValorAlfa) VALUES (?, '200E', 'A', ?, ?, 'N', ?, ' ')"),
+                    {QStringLiteral("E") + c, 1 + k / 10, k, 1234.56 * k});
             for (int k = 0; k < 10; ++k)
-                kel.execute(QStringLiteral("INSERT INTO [Plan General Contable] (Codigo, Cuenta, Descripcion, DebePeriodo1, "
-                                           "HaberPeriodo1) VALUES (?, ?, 'Cuenta de la sociedad', ?, ?)"),
-                            {c, QStringLiteral("5720%1").arg(k, 3, 10, QLatin1Char('0')),
-                             QVariant::fromValue(Importe::desdeDiezmilesimas(12345678 * (k + 1))),
-                             QVariant::fromValue(Importe::desdeDiezmilesimas(-500 * k))});
+                kel.execute(
+                    QStringLiteral("INSERT INTO [Plan General Contable] (Codigo, Cuenta, Descripcion, DebePeriodo1, "
+                                   "HaberPeriodo1) VALUES (?, ?, 'Cuenta de la sociedad', ?, ?)"),
+                    {c, QStringLiteral("5720%1").arg(k, 3, 10, QLatin1Char('0')),
+                     QVariant::fromValue(Importe::desdeDiezmilesimas(12345678 * (k + 1))),
+                     QVariant::fromValue(Importe::desdeDiezmilesimas(-500 * k))});
             for (int k = 0; k < 2; ++k)
-                kel.execute(QStringLiteral("INSERT INTO TransparenciaFiscalSocios (Codigo, Nif, Apellido1, BaseImponible) "
-                                           "VALUES (?, ?, 'Socio', ?)"),
-                            {c, QStringLiteral("X%1").arg(k), QVariant::fromValue(Importe::desdeEntero(1000 * k))});
+                kel.execute(
+                    QStringLiteral("INSERT INTO TransparenciaFiscalSocios (Codigo, Nif, Apellido1, BaseImponible) "
+                                   "VALUES (?, ?, 'Socio', ?)"),
+                    {c, QStringLiteral("X%1").arg(k), QVariant::fromValue(Importe::desdeEntero(1000 * k))});
         }
         kel.commitTrans();
         gen.commitTrans();
@@ -148,7 +156,8 @@ std::vector<TablaCruda> LeerCrudo(bool guardar)
     for (size_t t = 0; t < tablas.size(); ++t) {
         sqlite3 *db = t == 0 ? gen : kel;
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, ("SELECT * FROM " + Nombre(int(t), false) + " WHERE Codigo = ?").constData(), -1, &st, nullptr);
+        sqlite3_prepare_v2(db, ("SELECT * FROM " + Nombre(int(t), false) + " WHERE Codigo = ?").constData(), -1, &st,
+                           nullptr);
         tablas[t].nombre = Nombre(int(t), true);
         tablas[t].porCodigo.resize(kCodigos);
         const int n = sqlite3_column_count(st);
@@ -196,8 +205,9 @@ void BM_CrudoEscribir(benchmark::State &state)
 {
     const std::vector<TablaCruda> tablas = LeerCrudo(true);
     sqlite3 *gen = abrirCrudo(entorno().destino + QStringLiteral("GEN26.MDB"));
-    const QByteArray adjuntar = "ATTACH DATABASE '" + QFile::encodeName(entorno().destino + QStringLiteral("KEL26.MDB")) +
-                                "' AS kel KEY '" + entorno().clave.toUtf8().replace("'", "''") + "'";
+    const QByteArray adjuntar = "ATTACH DATABASE '" +
+                                QFile::encodeName(entorno().destino + QStringLiteral("KEL26.MDB")) + "' AS kel KEY '" +
+                                entorno().clave.toUtf8().replace("'", "''") + "'";
     sqlite3_exec(gen, adjuntar.constData(), nullptr, nullptr, nullptr);
     std::vector<sqlite3_stmt *> borrar, insertar;
     for (const TablaCruda &t : tablas) {

@@ -24,14 +24,21 @@
 #include "records/ui/ContribuyentesPrograma.h"
 #include "records/ui/LimitesCod.h"
 
-namespace {
+namespace
+{
 
 const QString kModulo = QStringLiteral("TraspasarCodigos");
 
-QString Tidy(const QString &t) { return ConBarra(t.trimmed()); }
+QString Tidy(const QString &t)
+{
+    return ConBarra(t.trimmed());
+}
 
 // La carpeta por defecto de los ficheros: "C:\KEL\" en la carpeta personal.
-QString CarpetaKel() { return QDir::homePath() + QStringLiteral("/KEL/"); }
+QString CarpetaKel()
+{
+    return QDir::homePath() + QStringLiteral("/KEL/");
+}
 
 } // namespace
 
@@ -146,8 +153,8 @@ int TraspasarCodigos::Validaciones()
             return aviso(QStringLiteral("No existe la base de datos ") + e.NombreBDGeneral +
                          QStringLiteral(" en la partición Destino:\r\r") + destino);
         if (falta(destino, kel))
-            return aviso(QStringLiteral("No existe la base de datos ") + kel + QStringLiteral(" en la partición Destino:\r\r") +
-                         destino);
+            return aviso(QStringLiteral("No existe la base de datos ") + kel +
+                         QStringLiteral(" en la partición Destino:\r\r") + destino);
         return -1;
     }
     m_cmp[1]->setFocus();
@@ -155,13 +162,14 @@ int TraspasarCodigos::Validaciones()
         return aviso(QStringLiteral("No existe la base de datos ") + e.NombreBDGeneral +
                      QStringLiteral(" en la partición Origen:\r\r") + origen);
     if (falta(origen, kel))
-        return aviso(QStringLiteral("No existe la base de datos ") + kel + QStringLiteral(" en la partición Origen:\r\r") + origen);
+        return aviso(QStringLiteral("No existe la base de datos ") + kel +
+                     QStringLiteral(" en la partición Origen:\r\r") + origen);
     if (destino.isEmpty())
         return aviso(QStringLiteral("Se ha de informar la partición Destino."));
     if (QFileInfo(destino).isDir())
         return -1;
-    if (!Preguntar(QStringLiteral("La partición Destino no existe. ¿Desea crearla ahora?"), QStringLiteral("Información"),
-                   Respuesta::Si))
+    if (!Preguntar(QStringLiteral("La partición Destino no existe. ¿Desea crearla ahora?"),
+                   QStringLiteral("Información"), Respuesta::Si))
         return 0;
     return CrearDirectorio(destino) ? -1 : 0;
 }
@@ -177,9 +185,10 @@ int TraspasarCodigos::UnidadPreparada(const QString &carpeta)
         return 0;
     if (libre > minimo)
         return -1;
-    MsgInformacion(QStringLiteral("No hay suficiente espacio libre en la unidad '") + carpeta +
-                   QStringLiteral("' para continuar el traspaso de códigos.\r\rEl espacio libre en el disco es sólo de ") +
-                   FormatoEs(static_cast<double>(libre), QStringLiteral("#,##0")) + QStringLiteral(" bytes."));
+    MsgInformacion(
+        QStringLiteral("No hay suficiente espacio libre en la unidad '") + carpeta +
+        QStringLiteral("' para continuar el traspaso de códigos.\r\rEl espacio libre en el disco es sólo de ") +
+        FormatoEs(static_cast<double>(libre), QStringLiteral("#,##0")) + QStringLiteral(" bytes."));
     return 0;
 }
 
@@ -187,7 +196,8 @@ QString TraspasarCodigos::BuscarLimites(const QString &rango)
 {
     const LimitesListado limites = LimitesDeRango(rango);
     const QString desde = limites.desde, hasta = limites.hasta;
-    QString sql = QStringLiteral("Select Codigo from [Contribuyentes] where Codigo Between ? And ? and Apl4=1 order by Codigo");
+    QString sql =
+        QStringLiteral("Select Codigo from [Contribuyentes] where Codigo Between ? And ? and Apl4=1 order by Codigo");
     if (desde > hasta)
         sql += QStringLiteral(" DESC");
     QStringList codigos;
@@ -216,8 +226,9 @@ Respuesta TraspasarCodigos::preguntarExiste(const QString &codigo, const QString
 {
     const QString blancos(10, QLatin1Char(' '));
     Mensaje m;
-    m.texto = QStringLiteral("Ya existe el código ") + codigo + QStringLiteral(" en la unidad destino.\r\rPulsar:\r\r") +
-              blancos + QStringLiteral("Sí, para actualizar\r") + blancos + QStringLiteral("No, para conservar el valor\r\r") +
+    m.texto = QStringLiteral("Ya existe el código ") + codigo +
+              QStringLiteral(" en la unidad destino.\r\rPulsar:\r\r") + blancos +
+              QStringLiteral("Sí, para actualizar\r") + blancos + QStringLiteral("No, para conservar el valor\r\r") +
               blancos + QStringLiteral("Cancelar, para salir del traspaso\r\r");
     m.titulo = titulo;
     m.icono = Icono::Pregunta;
@@ -350,8 +361,9 @@ int TraspasarCodigos::TraspasoAscMdb(const QString &codigos)
             const QString error = ImportarFicheroTraspaso(importador, ruta, codigo, &nota);
             if (!error.isEmpty()) {
                 rechazados << codigo;
-                MsgInformacion(QStringLiteral("No se ha importado el código ") + codigo + QStringLiteral(": el fichero ") +
-                                   ruta + QStringLiteral(" no es un fichero de traspaso válido.\r\r") + error +
+                MsgInformacion(QStringLiteral("No se ha importado el código ") + codigo +
+                                   QStringLiteral(": el fichero ") + ruta +
+                                   QStringLiteral(" no es un fichero de traspaso válido.\r\r") + error +
                                    QStringLiteral("\r\rLos datos del código no se han cambiado."),
                                QStringLiteral("Importación"));
                 continue;
@@ -381,8 +393,9 @@ void TraspasarCodigos::InformeIncidencias(const QString &codigo, const QString &
 {
     const QString regla(61, QLatin1Char('='));
     const QString t = regla + QStringLiteral("\r\n \r\n   INFORME DE INCIDENCIAS EN EL FICHERO:\r\n \r\n   ") + ruta +
-                      QStringLiteral("\r\n \r\n   Fecha: ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) +
-                      QStringLiteral("\r\n \r\n") + regla + QStringLiteral("\r\n") + nota;
+                      QStringLiteral("\r\n \r\n   Fecha: ") +
+                      QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("\r\n \r\n") +
+                      regla + QStringLiteral("\r\n") + nota;
     try {
         const QString informe = DirectorioTemporalOError() + codigo + QStringLiteral("_Informe.Txt");
         GrabarFichero(informe, t);

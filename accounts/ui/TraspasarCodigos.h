@@ -14,7 +14,8 @@ class QPushButton;
 // elegidos de una carpeta en las bases abiertas ("I"). Cada código exportado
 // es un fichero completo o ninguno; cada código importado entra entero o no
 // entra (un fichero que no pasa la comprobación se rechaza con su motivo).
-class TraspasarCodigos final : public VentanaBase {
+class TraspasarCodigos final : public VentanaBase
+{
     Q_OBJECT
 public:
     explicit TraspasarCodigos(QWidget *padre = nullptr);
@@ -62,7 +63,8 @@ private:
 
 // "Seleccionar Códigos": los ficheros de traspaso de este año de la carpeta
 // PathOrigen; al aceptar deja sus códigos unidos por "|" en RetornoDialogo.
-class SelecCodigosASCII final : public VentanaBase {
+class SelecCodigosASCII final : public VentanaBase
+{
     Q_OBJECT
 public:
     explicit SelecCodigosASCII(QWidget *padre = nullptr);

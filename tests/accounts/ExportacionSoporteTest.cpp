@@ -15,21 +15,24 @@
 #include "core/plataforma/ConfiguracionRed.h"
 #include "core/support/PruebasTls.h"
 
-namespace {
+namespace
+{
 
 const QString kNota = QStringLiteral("PERSONA:  Ana\r\nTELEFONO: 600\r\nEl 200 no cuadra | nada");
 const QByteArray kRuta = "/exportar/subir";
 
 // El servicio de soporte en 127.0.0.1, con un certificado de una autoridad de
 // la prueba que es la única raíz de confianza.
-class ExportacionSoporte : public ::testing::Test {
+class ExportacionSoporte : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(bases.abrir());
         bases.carpeta().escribir(QStringLiteral("raiz.pem"), autoridad.pem());
         const QString ini = Estado().FicheroIni;
-        GrabarIni(ini, ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz, bases.carpeta().ruta(QStringLiteral("raiz.pem")));
+        GrabarIni(ini, ClavesRed::SeccionInternet, ClavesRed::CertificadoRaiz,
+                  bases.carpeta().ruta(QStringLiteral("raiz.pem")));
         GrabarIni(ini, ClavesRed::SeccionInternet, ClavesRed::TiempoEspera, QStringLiteral("2"));
         GrabarIni(ini, ClavesRed::SeccionInternet, ClavesRed::WebZov, servidor.direccion() + QStringLiteral("/"));
         GrabarIni(ini, ClavesSoporte::Seccion, ClavesSoporte::DireccionExportacion,
@@ -37,7 +40,8 @@ protected:
         GrabarIni(ini, ClavesSoporte::Seccion, ClavesSoporte::CorreoSoporte, QStringLiteral("soporte@ejemplo.es"));
         Estado().NombreEmpresaUsuaria = QStringLiteral("Asesoría, López");
         BasesPrueba::fila(BDGeneral(), QStringLiteral("Contribuyentes"),
-                          {{QStringLiteral("Codigo"), QStringLiteral("S1")}, {QStringLiteral("Apellido1"), QStringLiteral("Sociedad")},
+                          {{QStringLiteral("Codigo"), QStringLiteral("S1")},
+                           {QStringLiteral("Apellido1"), QStringLiteral("Sociedad")},
                            {QStringLiteral("Apl4"), 1}});
     }
     void TearDown() override { Estado().NombreEmpresaUsuaria.clear(); }
@@ -45,8 +49,8 @@ protected:
     // Los bytes que se envían: el fichero del código con la nota en la cabecera.
     QByteArray esperado()
     {
-        return aWindows1252(ContenidoFicheroTraspaso(BDGeneral(), BDEjercicio(), QStringLiteral("S1"),
-                                                     NotaCabeceraSoporte(kNota)));
+        return aWindows1252(
+            ContenidoFicheroTraspaso(BDGeneral(), BDEjercicio(), QStringLiteral("S1"), NotaCabeceraSoporte(kNota)));
     }
     QStringList mensajes()
     {
@@ -68,19 +72,22 @@ protected:
 TEST_F(ExportacionSoporte, LlegaElFicheroConLaNotaEnLaLinea4)
 {
     const QByteArray cuerpo = esperado();
-    servidor.servir(kRuta + "?codigocli=ASESOR%CDA++L%D3PEZ_S1.KEL", "OK " + QByteArray::number(cuerpo.size()) + "\r\n");
+    servidor.servir(kRuta + "?codigocli=ASESOR%CDA++L%D3PEZ_S1.KEL",
+                    "OK " + QByteArray::number(cuerpo.size()) + "\r\n");
     EXPECT_EQ(ExportarCodigoSoporte(QStringLiteral("S1"), [] { return kNota; }), 1);
     ASSERT_FALSE(servidor.recibidas().empty());
     const auto &p = servidor.recibidas().back();
     EXPECT_EQ(p.metodo, "POST");
     EXPECT_EQ(p.cuerpo, cuerpo);
     const QStringList lineas = desdeWindows1252(p.cuerpo).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lineas.value(3), QStringLiteral("Incidencia=Versión 1.03¬¬PERSONA:  Ana¬TELEFONO: 600¬El 200 no cuadra | nada"));
+    EXPECT_EQ(lineas.value(3),
+              QStringLiteral("Incidencia=Versión 1.03¬¬PERSONA:  Ana¬TELEFONO: 600¬El 200 no cuadra | nada"));
     QString error;
     const auto leido = LeerFicheroTraspaso(desdeWindows1252(p.cuerpo), QStringLiteral("S1"), error);
     ASSERT_TRUE(leido) << qPrintable(error);
     EXPECT_EQ(leido->nota, NotaCabeceraSoporte(kNota));
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Información: La exportación del código ha finalizado correctamente.")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("Información: La exportación del código ha finalizado correctamente.")});
     EXPECT_TRUE(QDir(DirectorioTemporal()).entryList({QStringLiteral("*.KEL")}).isEmpty());
 }
 
@@ -95,7 +102,8 @@ TEST_F(ExportacionSoporte, SinAcuseDeLosBytesEsUnFallo)
         servidor.servir(kRuta + "?codigocli=ASESOR%CDA++L%D3PEZ_S1.KEL", c.respuesta, c.estado);
         EXPECT_EQ(ExportarCodigoSoporte(QStringLiteral("S1"), [] { return kNota; }), ResultadoSoporte::SinConfirmar);
         ASSERT_EQ(mensajes().size(), 1);
-        EXPECT_TRUE(mensajes()[0].startsWith(QStringLiteral("Información (-9999): Hay una incidencia al exportar el código.")))
+        EXPECT_TRUE(
+            mensajes()[0].startsWith(QStringLiteral("Información (-9999): Hay una incidencia al exportar el código.")))
             << qPrintable(mensajes()[0]);
         EXPECT_TRUE(mensajes()[0].endsWith(QStringLiteral("soporte@ejemplo.es")));
     }

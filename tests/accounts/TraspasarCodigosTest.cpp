@@ -7,18 +7,20 @@
 
 #include "accounts/ui/RegistroTraspasos.h"
 #include "accounts/ui/TraspasarCodigos.h"
-#include "core/VentanasRegistradas.h"
-#include "records/ui/SubventanasContribuyente.h"
 #include "common/BasesPrueba.h"
 #include "core/BasesDatos.h"
 #include "core/DialogosGuion.h"
 #include "core/EstadoAplicacion.h"
 #include "core/RutinasGenerales.h"
+#include "core/VentanasRegistradas.h"
 #include "records/SeleccionCodigos.h"
+#include "records/ui/SubventanasContribuyente.h"
 
-namespace {
+namespace
+{
 
-class TraspasarCodigosTest : public ::testing::Test {
+class TraspasarCodigosTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -40,8 +42,9 @@ protected:
     }
     QString apellido(const QString &codigo)
     {
-        Recordset rs = BDGeneral().openRecordset(QStringLiteral("SELECT Apellido1 FROM Contribuyentes WHERE Codigo = ?"),
-                                                 RecordsetType::Snapshot, {codigo}, true);
+        Recordset rs =
+            BDGeneral().openRecordset(QStringLiteral("SELECT Apellido1 FROM Contribuyentes WHERE Codigo = ?"),
+                                      RecordsetType::Snapshot, {codigo}, true);
         return rs.eof() ? QString() : rs.value(0).toString();
     }
 
@@ -59,10 +62,12 @@ TEST_F(TraspasarCodigosTest, ExportaUnFicheroPorCodigoDeLaAplicacion)
     EXPECT_EQ(w.BuscarLimites(RangoCodigos(QStringLiteral("C1"), QStringLiteral("C4"))), QStringLiteral("C1|C2|C4"));
     EXPECT_EQ(w.BuscarLimites(RangoCodigos(QStringLiteral("C4"), QStringLiteral("C1"))), QStringLiteral("C4|C2|C1"));
     EXPECT_EQ(w.BuscarLimites(RangoCodigos(QStringLiteral("X1"), QStringLiteral("X2"))), QString());
-    EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Información: No existen códigos entre los límites seleccionados.")});
+    EXPECT_EQ(mensajes(),
+              QStringList{QStringLiteral("Información: No existen códigos entre los límites seleccionados.")});
 
     EXPECT_EQ(w.TraspasoMdbAsc(QStringLiteral("C1|C2"), carpeta, 1, -1), -1);
-    EXPECT_TRUE(QFileInfo::exists(carpeta + QStringLiteral("C1.KEL")) && QFileInfo::exists(carpeta + QStringLiteral("C2.KEL")));
+    EXPECT_TRUE(QFileInfo::exists(carpeta + QStringLiteral("C1.KEL")) &&
+                QFileInfo::exists(carpeta + QStringLiteral("C2.KEL")));
     EXPECT_EQ(mensajes(), QStringList{QStringLiteral("Exportación: El proceso ha finalizado correctamente.")});
 
     // Con el aviso, un fichero que ya existe se pregunta; Cancelar acaba sin mensaje final.
@@ -78,8 +83,10 @@ TEST_F(TraspasarCodigosTest, ImportaLosElegidosYRechazaElFicheroMalo)
     TraspasarCodigos e;
     e.TipoTraspaso = QStringLiteral("E");
     ASSERT_EQ(e.TraspasoMdbAsc(QStringLiteral("C1|C2"), carpeta, 0, 0), -1);
-    GrabarFichero(carpeta + QStringLiteral("C9.KEL"), QStringLiteral("[Control]\r\nIdentificador=..KEL2026..\r\nNombre=Mala\r\n"));
-    GrabarFichero(carpeta + QStringLiteral("VIEJO.KEL"), QStringLiteral("[Control]\r\nIdentificador=..KEL2025..\r\nNombre=X\r\n"));
+    GrabarFichero(carpeta + QStringLiteral("C9.KEL"),
+                  QStringLiteral("[Control]\r\nIdentificador=..KEL2026..\r\nNombre=Mala\r\n"));
+    GrabarFichero(carpeta + QStringLiteral("VIEJO.KEL"),
+                  QStringLiteral("[Control]\r\nIdentificador=..KEL2025..\r\nNombre=X\r\n"));
     BDGeneral().execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = 'Cambiado' WHERE Codigo = 'C1'"));
 
     SelecCodigosASCII lista;
@@ -99,8 +106,9 @@ TEST_F(TraspasarCodigosTest, ImportaLosElegidosYRechazaElFicheroMalo)
     EXPECT_EQ(w.TraspasoAscMdb(Estado().RetornoDialogo), -1);
     const QStringList m = mensajes();
     ASSERT_EQ(m.size(), 4);
-    EXPECT_TRUE(m[2].startsWith(QStringLiteral("Importación: No se ha importado el código C9: el fichero ") + carpeta +
-                                QStringLiteral("C9.KEL no es un fichero de traspaso válido.\r\rlínea 4: el fichero está cortado")))
+    EXPECT_TRUE(m[2].startsWith(
+        QStringLiteral("Importación: No se ha importado el código C9: el fichero ") + carpeta +
+        QStringLiteral("C9.KEL no es un fichero de traspaso válido.\r\rlínea 4: el fichero está cortado")))
         << qPrintable(m[2]);
     EXPECT_EQ(m[3], QStringLiteral("Importación: El proceso ha finalizado. No se han importado los códigos: C9."));
     EXPECT_EQ(apellido(QStringLiteral("C1")), QStringLiteral("Sociedad C1"));

@@ -17,7 +17,8 @@
 #include "core/base/Importe.h"
 #include "records/TablasDeCodigo.h"
 
-namespace {
+namespace
+{
 
 const QString kMemo = QStringLiteral("Primera línea\r\nsegunda | con barra\r\ny un ]:[ y un ¤ y un 😀\rsuelto");
 
@@ -28,7 +29,8 @@ QByteArray Bytes(const QString &ruta)
 }
 
 // Dos carpetas de datos con la misma contraseña: el origen y un destino nuevo.
-class TraspasoCodigos : public ::testing::Test {
+class TraspasoCodigos : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -42,7 +44,8 @@ protected:
         abrir(destinoRuta, genD, kelD);
         // Un sí/no, para ver cómo viaja (las tablas del código no tienen ninguno).
         for (Database *db : {&kelO, &kelD})
-            db->appendField(QStringLiteral("TransparenciaFiscal"), FieldDef(QStringLiteral("Aprobado"), JetType::Boolean));
+            db->appendField(QStringLiteral("TransparenciaFiscal"),
+                            FieldDef(QStringLiteral("Aprobado"), JetType::Boolean));
     }
 
     void abrir(const QString &carpeta, Database &gen, Database &kel)
@@ -77,11 +80,12 @@ protected:
                                {QStringLiteral("IndexCampo"), campo},
                                {QStringLiteral("ValorNume"), -1234.5 * campo},
                                {QStringLiteral("ValorAlfa"), QStringLiteral("a|b")}});
-        BasesPrueba::fila(kelO, QStringLiteral("Plan General Contable"),
-                          {{QStringLiteral("Codigo"), c},
-                           {QStringLiteral("Cuenta"), QStringLiteral("5720001")},
-                           {QStringLiteral("DebePeriodo1"), QVariant::fromValue(Importe::desdeDiezmilesimas(123456789012345))},
-                           {QStringLiteral("HaberPeriodo1"), QVariant::fromValue(Importe::desdeDiezmilesimas(-5))}});
+        BasesPrueba::fila(
+            kelO, QStringLiteral("Plan General Contable"),
+            {{QStringLiteral("Codigo"), c},
+             {QStringLiteral("Cuenta"), QStringLiteral("5720001")},
+             {QStringLiteral("DebePeriodo1"), QVariant::fromValue(Importe::desdeDiezmilesimas(123456789012345))},
+             {QStringLiteral("HaberPeriodo1"), QVariant::fromValue(Importe::desdeDiezmilesimas(-5))}});
         BasesPrueba::fila(kelO, QStringLiteral("TransparenciaFiscal"),
                           {{QStringLiteral("Codigo"), c}, {QStringLiteral("Aprobado"), true}});
         for (const char *nif : {"B11111111", "B22222222"})
@@ -97,8 +101,9 @@ protected:
         for (int i = 0; i < tablas.size(); ++i) {
             Database &db = i == 0 ? gen : kel;
             const TableDef def = db.tableDef(tablas[i]);
-            Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM [") + tablas[i] + QStringLiteral("] WHERE Codigo = ?"),
-                                            RecordsetType::Snapshot, {i == 1 ? QStringLiteral("E") + c : c}, true);
+            Recordset rs =
+                db.openRecordset(QStringLiteral("SELECT * FROM [") + tablas[i] + QStringLiteral("] WHERE Codigo = ?"),
+                                 RecordsetType::Snapshot, {i == 1 ? QStringLiteral("E") + c : c}, true);
             QList<QVariantList> t;
             for (; !rs.eof(); rs.moveNext()) {
                 QVariantList v;
@@ -132,7 +137,8 @@ TEST(FicheroTraspaso, CifradoYEscapeVuelvenTalCual)
                              QStringLiteral("tab\there"), QStringLiteral("€ ñ Ç ©")}) {
         EXPECT_EQ(DesencriptarASC(EncriptarASC(t)), t);
         const QString e = EscaparTexto(t);
-        EXPECT_FALSE(e.contains(QLatin1Char('|')) || e.contains(QLatin1Char('\r')) || e.contains(QLatin1Char('\n'))) << qPrintable(e);
+        EXPECT_FALSE(e.contains(QLatin1Char('|')) || e.contains(QLatin1Char('\r')) || e.contains(QLatin1Char('\n')))
+            << qPrintable(e);
         EXPECT_EQ(DesescaparTexto(e), t) << qPrintable(e);
     }
     EXPECT_EQ(EscaparTexto(QStringLiteral("a\r\nb")), QStringLiteral("a]:[b")); // la marca de siempre
@@ -199,7 +205,9 @@ TEST_F(TraspasoCodigos, ExportarEImportarDevuelveCadaFila)
             if (f.name == QLatin1String("PersonalFijo"))
                 fila[k] = 2.1235;
             else if (f.name.startsWith(QLatin1String("Apl")))
-                fila[k] = f.name == QLatin1String("Apl4") ? QVariant(1) : c == QLatin1String("A-1") ? aquiA1[k] : QVariant(0);
+                fila[k] = f.name == QLatin1String("Apl4") ? QVariant(1)
+                          : c == QLatin1String("A-1")     ? aquiA1[k]
+                                                          : QVariant(0);
             else if (!fila[k].isValid() && LetraTipo(f.type) == 'N')
                 fila[k] = f.type == JetType::Currency ? QVariant(0.0) : QVariant(0);
             else if (!fila[k].isValid() && LetraTipo(f.type) != 'F')
@@ -219,10 +227,12 @@ TEST_F(TraspasoCodigos, ExportarEImportarDevuelveCadaFila)
                 }
         }
     }
-    EXPECT_EQ(valor(genD, QStringLiteral("SELECT Notas FROM Contribuyentes WHERE Codigo = ?"), {QStringLiteral("B2")}).toString(),
+    EXPECT_EQ(valor(genD, QStringLiteral("SELECT Notas FROM Contribuyentes WHERE Codigo = ?"), {QStringLiteral("B2")})
+                  .toString(),
               kMemo);
     EXPECT_EQ(valor(kelD, QStringLiteral("SELECT DebePeriodo1 FROM [Plan General Contable] WHERE Codigo = ?"),
-                    {QStringLiteral("B2")}).toDouble(),
+                    {QStringLiteral("B2")})
+                  .toDouble(),
               12345678901.2345);
 }
 
@@ -251,24 +261,33 @@ TEST_F(TraspasoCodigos, UnFicheroMaloSeRechazaSinCambiarNada)
     };
     const QList<Caso> casos = {
         {"cortado", QStringLiteral("A1"), bueno.left(bueno.size() - 7), QStringLiteral("el fichero está cortado")},
-        {"cortado en las definiciones", QStringLiteral("A1"), lineas.mid(0, 9).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-         QStringLiteral("faltan líneas")},
-        {"cuenta de tablas", QStringLiteral("A1"), QString(bueno).replace(QStringLiteral("\r\n13\r\n"), QStringLiteral("\r\n12\r\n")),
+        {"cortado en las definiciones", QStringLiteral("A1"),
+         lineas.mid(0, 9).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QStringLiteral("faltan líneas")},
+        {"cuenta de tablas", QStringLiteral("A1"),
+         QString(bueno).replace(QStringLiteral("\r\n13\r\n"), QStringLiteral("\r\n12\r\n")),
          QStringLiteral("línea 5: el número de tablas")},
-        {"identificador", QStringLiteral("A1"), QString(bueno).replace(QStringLiteral("KEL2026"), QStringLiteral("KEL2025")),
-         QStringLiteral("línea 2:")},
-        {"línea de otro código", QStringLiteral("A1"), [&] { QStringList l = lineas; l.insert(datos + 2, ajena); return l.join(QStringLiteral("\r\n")); }(),
+        {"identificador", QStringLiteral("A1"),
+         QString(bueno).replace(QStringLiteral("KEL2026"), QStringLiteral("KEL2025")), QStringLiteral("línea 2:")},
+        {"línea de otro código", QStringLiteral("A1"),
+         [&] {
+             QStringList l = lineas;
+             l.insert(datos + 2, ajena);
+             return l.join(QStringLiteral("\r\n"));
+         }(),
          QStringLiteral("línea %1: es del código «OTRO»").arg(datos + 3)},
         {"comilla en el nombre", QStringLiteral("A'1"), bueno, QStringLiteral("no es válido")},
-        {"valores de más", QStringLiteral("A1"), conLinea(datos + 1, DesencriptarASC(lineas[datos + 1]) + QStringLiteral("|x")),
+        {"valores de más", QStringLiteral("A1"),
+         conLinea(datos + 1, DesencriptarASC(lineas[datos + 1]) + QStringLiteral("|x")),
          QStringLiteral("línea %1: tiene").arg(datos + 2)},
         {"sin definición", QStringLiteral("A1"), conLinea(5 + 3, QStringLiteral("03-TRANSPARENCIAFISCAL")),
          QStringLiteral("que no tiene definición")},
         {"número que no lo es", QStringLiteral("A1"),
-         conLinea(datos + 1, DesencriptarASC(lineas[datos + 1]).replace(QStringLiteral("|1|"), QStringLiteral("|1.5x|"))),
+         conLinea(datos + 1,
+                  DesencriptarASC(lineas[datos + 1]).replace(QStringLiteral("|1|"), QStringLiteral("|1.5x|"))),
          QStringLiteral("no es un número")},
         {"texto que no cabe", QStringLiteral("A1"),
-         conLinea(datos + 1, DesencriptarASC(lineas[datos + 1]).replace(QStringLiteral("|200E|"), QStringLiteral("|200EEE|"))),
+         conLinea(datos + 1,
+                  DesencriptarASC(lineas[datos + 1]).replace(QStringLiteral("|200E|"), QStringLiteral("|200EEE|"))),
          QStringLiteral("caben 4")},
     };
     const QString gen = destinoRuta + QStringLiteral("GEN26.MDB"), kel = destinoRuta + QStringLiteral("KEL26.MDB");
