@@ -24,6 +24,21 @@ function(velmora_subsystem name)
   endif()
 endfunction()
 
+# velmora_informes(subsistema)
+#   Copia los diseños de informe de resources/<subsistema>/*.json a la carpeta
+#   "informes" de la carpeta del programa.
+function(velmora_informes sub)
+  file(GLOB disenos CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/${sub}/*.json)
+  set(copiados)
+  foreach(f ${disenos})
+    get_filename_component(n ${f} NAME)
+    set(out ${VELMORA_PROGRAM_DIR}/informes/${n})
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${out} DEPENDS ${f} VERBATIM)
+    list(APPEND copiados ${out})
+  endforeach()
+  add_custom_target(velmora_${sub}_informes ALL DEPENDS ${copiados})
+endfunction()
+
 # velmora_tests(subsistema LIBS ... [HELPERS ...])
 #   Un ejecutable de GoogleTest por cada fichero tests/<subsistema>/*Test.cpp,
 #   con las ayudas de tests/<subsistema>/support y las HELPERS dadas.
