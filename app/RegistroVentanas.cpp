@@ -1,5 +1,6 @@
 #include "RegistroVentanas.h"
 
+#include "accounts/ui/VentanasAnterior.h"
 #include "accounts/ui/VentanasContables.h"
 #include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
@@ -20,6 +21,7 @@ void RegistrarVentanasPrograma()
     RegistrarVentanasRegistros();
     RegistrarVentanasPresentacion();
     RegistrarVentanasContables();
+    RegistrarVentanasAnterior();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();
