@@ -254,7 +254,7 @@ void TraspasoEjercicio::traspasarEnTransaccion(const QString &codigo, QString &t
         }
         // La ficha: la que ya hay sólo se completa; si no la hay, se trae la del año pasado entera.
         tabla = QStringLiteral("Contribuyentes");
-        const TablaCopia general = ConexionCombinada::tabla(QString(), BDGeneral(), tabla);
+        const TablaCopia general{QString(), db.tableDef(tabla)};
         bool hay = false;
         db.readRows(QStringLiteral("SELECT Codigo FROM [Contribuyentes] WHERE Codigo = ?"), {codigo},
                     [&](const RowReader &) { hay = true; });
