@@ -1,5 +1,6 @@
 #include "RegistroVentanas.h"
 
+#include "accounts/ui/VentanasAnterior.h"
 #include "accounts/ui/VentanasContables.h"
 #include "accounts/ui/RegistroTraspasos.h"
 #include "core/AyudaYManuales.h"
@@ -22,6 +23,7 @@ void RegistrarVentanasPrograma()
     RegistrarVentanasPresentacion();
     RegistrarVentanasContables();
     RegistrarVentanasTraspasos();
+    RegistrarVentanasAnterior();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();
