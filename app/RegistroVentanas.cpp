@@ -1,6 +1,7 @@
 #include "RegistroVentanas.h"
 
 #include "accounts/ui/VentanasContables.h"
+#include "accounts/ui/VentanasFicha.h"
 #include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
 #include "core/OpcionesPrincipal.h"
@@ -20,6 +21,7 @@ void RegistrarVentanasPrograma()
     RegistrarVentanasRegistros();
     RegistrarVentanasPresentacion();
     RegistrarVentanasContables();
+    RegistrarVentanasFicha();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();
