@@ -15,7 +15,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -77,8 +76,10 @@ Ficha::Ficha(QWidget *padre) : VentanaBase(padre), m_impresora(QPrinter::HighRes
     auto *fila = new QHBoxLayout;
     m_imPrn = new QToolButton(this);
     m_imPrn->setObjectName(QStringLiteral("ImPrn"));
-    m_imPrn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_imPrn->setIcon(QIcon::fromTheme(QStringLiteral("printer"), m_imPrn->icon()));
+    m_imPrn->setIcon(QIcon::fromTheme(QStringLiteral("printer")));
+    m_imPrn->setText(QStringLiteral("Impresora"));
+    // Sin el icono del tema, el texto.
+    m_imPrn->setToolButtonStyle(m_imPrn->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     m_imPrn->setToolTip(QStringLiteral("Opciones de la impresora ..."));
     m_imPrn->setAutoRaise(true);
     m_lbPrn = new QLabel(this);
@@ -259,7 +260,8 @@ bool Ficha::imprimirPortada()
             f->colorFondo = c.ColorBorde;
         if (ControlInforme *f = informe.control(cab, QStringLiteral("Forma1")))
             f->colorFondo = c.ColorFondo3;
-        PonerColor(informe.control(cab, QStringLiteral("Etiqueta5")), c.ColorLetra3);
+        // El título en blanco sobre el color del marco: sobre el fondo claro no se leería.
+        PonerColor(informe.control(cab, QStringLiteral("Etiqueta5")), c.ColorLetra3, c.ColorBorde);
         for (const char *n : {"LbApli", "LbNombre", "LbCodigo"})
             PonerColor(informe.control(cab, QString::fromLatin1(n)), c.ColorResalte);
         PonerColor(informe.control(cab, QStringLiteral("LbEmpresa")), c.ColorLetra3, c.ColorResalte);

@@ -21,11 +21,14 @@
 #include "core/ErrorVelmora.h"
 #include "core/EstadoAplicacion.h"
 #include "core/OpcionesPrincipal.h"
+#include "core/RutinasGenerales.h"
 #include "core/VentanasRegistradas.h"
 #include "core/support/EscritorioFalso.h"
 #include "records/ui/BrwMnt.h"
 #include "records/ui/ListarSubFicha.h"
+#include "records/ui/OperacionesMnt.h"
 #include "records/ui/PresentarInforme.h"
+#include "records/ui/VentanaMnt.h"
 
 namespace
 {
@@ -207,8 +210,11 @@ TEST_F(FichaTest, ListarMuestraElApartado)
     SalidaListados s;
     s.mostrar = [&](const Informe &i) { vistos.push_back(i.titulo()); };
     instalarSalidaListados(s);
-    ListarSubFicha(10, "S1", "S1 - Sociedad Primera SL", true, true);
-    EXPECT_EQ(vistos, std::vector<QString>{"Ficha - Representantes"});
+    VentanaMnt representantes(QStringLiteral("Representantes"));
+    RegListar(&representantes, " S1 ", "  S1 - Sociedad Primera SL");
+    VentanaMnt sociedades(QStringLiteral("EntradaDatos"));
+    RegListar(&sociedades, "S2", "  S2 - Sociedad Segunda SL");
+    EXPECT_EQ(vistos, (std::vector<QString>{"Ficha - Representantes", "Ficha - Sociedad"}));
 }
 
 class TelEmailTest : public ::testing::Test
@@ -307,6 +313,21 @@ TEST_F(TelEmailTest, DireccionConConsultaSeCodifica)
     EXPECT_EQ(u.path(), "x@y.es?bcc=z@w.es");
     EXPECT_EQ(QUrlQuery(u).queryItemValue("bcc"), "");
     EXPECT_FALSE(u.toEncoded().contains("bcc=z"));
+}
+
+// Direcciones con los caracteres que separan partes de un "mailto:": cada una
+// llega entera al destinatario y no cambia el asunto.
+TEST(UrlContacto, CadaDireccionEntera)
+{
+    for (const char *d : {"x@y.es?bcc=z@w.es", "a@b.es&subject=otro", "a@b.es#x", "a%20b@c.es", "a@b.es\r\nbcc: z@w.es",
+                          "a b@c.es", "ñu@correo.es", "a@b.es,c@d.es"}) {
+        const QString dir = QString::fromUtf8(d);
+        const QUrl u = UrlCorreo(dir, QString(), QString(), QStringLiteral("De Asesoría"), QString());
+        EXPECT_EQ(u.path(QUrl::FullyDecoded), dir) << d;
+        const QUrlQuery q(u);
+        EXPECT_EQ(q.queryItemValue("subject", QUrl::FullyDecoded), "De Asesoría") << d;
+        EXPECT_EQ(q.queryItemValue("bcc"), "") << d;
+    }
 }
 
 // Sin nadie con nombre la ventana se cierra nada más abrirse, sin aviso.
