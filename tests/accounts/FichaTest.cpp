@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -200,6 +201,30 @@ TEST_F(FichaTest, SinApartadoCanceladoOFallo)
             EXPECT_NE(m.texto, kFin);
         EXPECT_TRUE(guion->mensajes().back().texto.contains("La impresora no responde.")) << fallo;
     }
+}
+
+// La cola de impresión es la ventana registrada como "SpoolPrn"; sin ella, el
+// aviso de que aún no está disponible.
+TEST_F(FichaTest, ColaDeImpresion)
+{
+    Ficha f;
+    preparar(f, "S1");
+    f.VerColaImpresion();
+    ASSERT_EQ(guion->mensajes().size(), 1u);
+    EXPECT_EQ(guion->mensajes()[0].texto, "Esta opción todavía no está disponible en esta edición.");
+    int abierta = 0;
+    registrarVentana(kVentanaColaImpresion, [&](const LlamadaVentana &) { ++abierta; });
+    f.VerColaImpresion();
+    EXPECT_EQ(abierta, 1);
+    EXPECT_EQ(guion->mensajes().size(), 1u);
+    const QStringList menu = [&] {
+        QStringList r;
+        for (QAction *a : f.menuImpresora()->actions())
+            r << a->text();
+        return r;
+    }();
+    EXPECT_EQ(menu, (QStringList{"Ver las propiedades de esta impresora", "Ver la lista de documentos en cola",
+                                 "Seleccionar otra impresora"}));
 }
 
 // "Listar" de una ventana de registros: la vista previa de su apartado.
