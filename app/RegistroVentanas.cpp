@@ -3,6 +3,7 @@
 #include "accounts/ui/VentanasAnterior.h"
 #include "accounts/ui/VentanasContables.h"
 #include "accounts/ui/RegistroTraspasos.h"
+#include "accounts/ui/VentanasFicha.h"
 #include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
 #include "core/OpcionesPrincipal.h"
@@ -24,6 +25,7 @@ void RegistrarVentanasPrograma()
     RegistrarVentanasContables();
     RegistrarVentanasTraspasos();
     RegistrarVentanasAnterior();
+    RegistrarVentanasFicha();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();

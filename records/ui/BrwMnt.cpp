@@ -1,5 +1,7 @@
 #include "records/ui/BrwMnt.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -133,10 +135,23 @@ void BrwMnt::setFilaActual(int fila)
     m_grid->scrollTo(m_modelo.index(fila, columna));
 }
 
+void BrwMnt::permitirVarios()
+{
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
 void BrwMnt::RetornaValor()
 {
     const int fila = filaActual();
     Estado().RetornoDialogo = fila < 0 ? QString() : m_modelo.clave(fila);
+    m_elegidas.clear();
+    QModelIndexList marcadas = m_grid->selectionModel() ? m_grid->selectionModel()->selectedRows() : QModelIndexList();
+    std::sort(marcadas.begin(), marcadas.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &i : marcadas)
+        m_elegidas << m_modelo.clave(i.row()).trimmed();
+    if (m_elegidas.isEmpty() && fila >= 0)
+        m_elegidas << Estado().RetornoDialogo.trimmed();
     accept();
 }
 
@@ -270,7 +285,11 @@ bool BrwMnt::eventFilter(QObject *objeto, QEvent *e)
     return QDialog::eventFilter(objeto, e);
 }
 
-QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &, const QString &, const QString &)
+namespace
+{
+
+// El buscador del tipo sobre el código; `varios` deja marcar varias filas.
+QStringList LlamarBrw(const QString &tipo, const QString &codigo, bool varios)
 {
     RelojArena reloj;
     const QString cod = codigo.trimmed();
@@ -296,10 +315,27 @@ QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &, 
         MsgInformacion(QStringLiteral("No existe información a presentar."), QStringLiteral("Buscar"));
         return {};
     }
+    if (varios)
+        brw.permitirVarios();
     brw.setFilaActual(EsTipoContribuyentes(tipo) ? brw.modelo().filaDesdeCodigo(cod) : 0);
     brw.exec();
     const QString respuesta = Estado().RetornoDialogo.trimmed();
     Estado().RetornoDialogo.clear();
     PunteroNormal();
-    return respuesta;
+    if (respuesta.isEmpty())
+        return {};
+    return varios ? brw.elegidas() : QStringList{respuesta};
+}
+
+} // namespace
+
+QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &, const QString &, const QString &)
+{
+    const QStringList r = LlamarBrw(tipo, codigo, false);
+    return r.isEmpty() ? QString() : r.first();
+}
+
+QStringList BrwLlamadaVarios(const QString &tipo, const QString &codigo)
+{
+    return LlamarBrw(tipo, codigo, true);
 }

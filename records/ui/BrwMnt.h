@@ -36,8 +36,12 @@ public:
     // Filas que se ven sin desplazar la rejilla (de 5 a 27).
     int filasVisibles() const { return m_filasVisibles; }
 
-    // Pone la clave de la fila actual en RetornoDialogo y cierra.
+    // Deja elegir varias filas a la vez (Mayúsculas y Control con el ratón o las flechas).
+    void permitirVarios();
+    // Pone la clave de la fila actual en RetornoDialogo y cierra; eligiendo
+    // varias, las claves de las filas marcadas (o la actual) quedan en elegidas().
     void RetornaValor();
+    const QStringList &elegidas() const { return m_elegidas; }
     // El título de la columna en la barra y en la ayuda del cuadro de búsqueda.
     void AsignaNomCol(int columna);
     // "ANT" una fila atrás, "SIG" una adelante (sin pasar de los extremos).
@@ -66,9 +70,13 @@ private:
     int m_filasVisibles = 5;
     bool m_activada = false;
     bool m_conPista = true; // el cuadro muestra la pista: cambiarlo no busca
+    QStringList m_elegidas;
 };
 
 // Abre el buscador del tipo sobre el código y responde la clave elegida,
 // recortada, o "" (cancelado, lista vacía o fallo).
 QString BrwLlamada(const QString &tipo, const QString &codigo, const QString &texto1 = QString(),
                    const QString &texto2 = QString(), const QString &texto3 = QString());
+// Lo mismo dejando elegir varias filas: sus claves, recortadas, por el orden
+// de la rejilla; vacía si se cancela.
+QStringList BrwLlamadaVarios(const QString &tipo, const QString &codigo);

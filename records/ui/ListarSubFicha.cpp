@@ -58,27 +58,31 @@ std::optional<Informe> PrepararSubFicha(int tipo, const QString &codigo, const Q
     return InformeDe(*t, c, texto);
 }
 
-void ListarSubFicha(int tipo, const QString &codigo, const QString &texto, bool dialogoImpresora, bool vistaPrevia,
+bool ListarSubFicha(int tipo, const QString &codigo, const QString &texto, bool dialogoImpresora, bool vistaPrevia,
                     QPrinter *impresora, QWidget *padre)
 {
     if (!BuscarTipoSubFicha(tipo))
-        return;
+        return false;
     std::optional<Informe> informe;
     if (!ConReintento(kModulo, kRutina, QString(), [&] { informe = PrepararSubFicha(tipo, codigo, texto); })) {
         LiberarSubFichas();
-        return;
+        return false;
     }
+    bool hecho = true;
     const auto salida = [&] {
         if (vistaPrevia) {
             SituarInforme(*informe, 0, 0, false);
             RptFormatosExportacion(*informe);
             MostrarListado(*informe, padre);
         } else {
-            ImprimirListado(*informe, dialogoImpresora, impresora, padre);
+            hecho = ImprimirListado(*informe, dialogoImpresora, impresora, padre);
         }
     };
-    if (!ConReintento(kModulo, kRutina, QString(), salida))
+    if (!ConReintento(kModulo, kRutina, QString(), salida)) {
         LiberarSubFichas();
+        return false;
+    }
+    return hecho;
 }
 
 void LiberarSubFichas()
@@ -88,8 +92,7 @@ void LiberarSubFichas()
 
 void AbrirFichasSociedad(const std::function<void(const QString &codigo, const QString &nombre)> &abrirFicha)
 {
-    const QString codigo = BrwLlamada(QStringLiteral("EntradaDatos"), QString());
-    if (codigo.isEmpty() || !ExisteCodigo(codigo))
-        return;
-    abrirFicha(codigo, TbContribuyentes().value(QStringLiteral("Apellido1")).toString());
+    for (const QString &codigo : BrwLlamadaVarios(QStringLiteral("EntradaDatos"), QString()))
+        if (ExisteCodigo(codigo))
+            abrirFicha(codigo, TbContribuyentes().value(QStringLiteral("Apellido1")).toString());
 }

@@ -28,15 +28,16 @@ std::optional<Informe> PrepararSubFicha(int tipo, const QString &codigo, const Q
 // `impresora` si se da (la que eligió la ventana de la ficha). Un tipo que no
 // existe no hace nada. Un error va a TratarError ("Rutinas Impreso",
 // "ListarSubFicha()"): 99 repite el paso; otra respuesta libera los apartados
-// y acaba sin mostrar ni imprimir.
-void ListarSubFicha(int tipo, const QString &codigo, const QString &texto, bool dialogoImpresora, bool vistaPrevia,
+// y acaba sin mostrar ni imprimir. Cierto si se mostró o se imprimió.
+bool ListarSubFicha(int tipo, const QString &codigo, const QString &texto, bool dialogoImpresora, bool vistaPrevia,
                     QPrinter *impresora = nullptr, QWidget *padre = nullptr);
 
 // Descarga los diseños y los datos de los apartados.
 void LiberarSubFichas();
 
-// AbrirFichasSociedad: pide una sociedad en el buscador ("EntradaDatos") y,
-// si el código existe (TbContribuyentes queda en él), llama a `abrirFicha`
-// con el código y su Apellido1 (la ventana Ficha, que lo muestra modal).
-// Sin elección o con un código que no existe no hace nada.
+// AbrirFichasSociedad: pide una o varias sociedades en el buscador
+// ("EntradaDatos") y, por cada código elegido que existe (TbContribuyentes
+// queda en él), llama a `abrirFicha` con el código y su Apellido1 (la ventana
+// Ficha, que lo muestra modal). Sin elección no hace nada; un código que no
+// existe se salta.
 void AbrirFichasSociedad(const std::function<void(const QString &codigo, const QString &nombre)> &abrirFicha);
