@@ -29,10 +29,7 @@ FuenteCamposFichero SalidaImpreso::fuenteCampos() const
 
 // GenerarFichero y GenerarFicheroPeriodo: FicherosDeclaracion.cpp.
 
-void RutinasSalida::GenerarTelematica_05x(SalidaImpreso &, const QString &)
-{
-    OpcionTodaviaNoDisponible();
-}
+// GenerarTelematica_05x: Deposito.cpp.
 
 QString RutinasSalida::ElegirCertificado(SalidaImpreso &)
 {

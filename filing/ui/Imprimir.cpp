@@ -1,4 +1,5 @@
 #include "filing/ui/Imprimir.h"
+#include "filing/ui/ImportaMemoria.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -449,6 +450,7 @@ void Imprimir::arrancar(int boton)
         r.GenerarFicheroPeriodo(s, m_modelo, m_moneda, copia, op, m_tipo, boton);
     } else if (op == 4 && esCuentas()) {
         if (QFileInfo::exists(RutaSinMayusculas(Estado().carpetaAno(), QStringLiteral("050.XML")))) {
+            CompletarServiciosDeposito();
             r.GenerarTelematica_05x(s, m_modelo);
         } else {
             PunteroNormal();
