@@ -439,3 +439,38 @@ TEST_F(ImportaMemoriaTest, RechazaNombresQueNoSonDeCarpetaYGuardaLasMayusculas)
 }
 
 } // namespace
+
+namespace
+{
+
+// Lo que llega de fuera (plantillas y ERRORES.TXT dañados) nunca rompe nada:
+// una marca a medias se queda como texto y no se toma por marca.
+TEST(DepositoReglas, PlantillasYErroresDanados)
+{
+    HojasImpreso hojas;
+    IndicesCampo indices;
+    const struct {
+        const char *plantilla, *esperado;
+        int sinValor;
+    } casos[] = {
+        {"", "", 0},
+        {"#", "#", 0},
+        {"##DESCRIPCION##", "#CUENTAS#", 0},
+        {"#0100#1#", "#0100#1#", 0},
+        {"#01001", "#01001", 0},
+        {"\xff#TIPOEMP#",
+         "\xff"
+         "01013",
+         0},
+        {"#01001##01001#", "#01001##01001#", 1},
+    };
+    for (const auto &c : casos) {
+        const XmlDeposito x = LlenarPlantilla(QByteArray(c.plantilla), {}, QStringLiteral("CUENTAS"), hojas, indices);
+        EXPECT_EQ(x.sinValor.size(), c.sinValor) << c.plantilla;
+        EXPECT_EQ(x.bytes, QByteArray(c.esperado)) << c.plantilla;
+    }
+    for (const char *e : {"", ";", "\r\n\r\n", "\r", "a;b\rc"})
+        EXPECT_FALSE(CamposErrores(QByteArray(e)).isEmpty()) << e;
+}
+
+} // namespace
