@@ -42,11 +42,13 @@ void ImportaMemoria::alCargar()
             g->addWidget(new QLabel(QStringLiteral("Información sobre el depósito digital D2")), fila++, 0, 1, 3);
         m_cmp[i] = new QLineEdit(this);
         m_cmp[i]->setObjectName(QStringLiteral("Cmp%1").arg(i));
+        m_cmp[i]->setMinimumWidth(i == 2 ? 120 : 360);
         g->addWidget(new QLabel(QString::fromUtf8(rotulos[i])), fila, 0);
-        g->addWidget(m_cmp[i], fila, 1);
+        g->addWidget(m_cmp[i], fila, 1, i == 2 ? Qt::AlignLeft : Qt::Alignment());
         if (i == 1 || i == 3) {
             auto *b = new QPushButton(QStringLiteral("..."), this);
             b->setToolTip(QStringLiteral(" Ctrl+L  Buscar carpeta"));
+            b->setFixedWidth(32);
             b->setAutoDefault(false);
             connect(b, &QPushButton::clicked, this,
                     i == 1 ? &ImportaMemoria::BuscarMemoria : &ImportaMemoria::BuscarCliente);
