@@ -90,6 +90,19 @@ TEST(CartasTest, CombinaCamposFechasYCasillasComoTexto)
     EXPECT_EQ(faltan, QStringList{QStringLiteral("Email")});
 }
 
+// Valores que en el texto enriquecido serían órdenes o caracteres de otra
+// página de códigos: se leen tal como se escribieron.
+TEST(CartasTest, ValoresConCaracteresDelTextoEnriquecido)
+{
+    const QString valores[] = {QStringLiteral("{\\}"), QStringLiteral("\\par b"), QStringLiteral("\\'41"),
+                               QStringLiteral("ñÁ€ œ"), QStringLiteral("日本"), QStringLiteral("}}{{\\rtf1")};
+    for (const QString &v : valores) {
+        QTextDocument doc;
+        ASSERT_TRUE(Rtf::Leer("{\\rtf1\\ansi\\uc1 [" + TextoRtf(v) + "]}", doc));
+        EXPECT_EQ(doc.toPlainText(), QLatin1Char('[') + v + QLatin1Char(']')) << v.toStdString();
+    }
+}
+
 TEST(CartasTest, ListasYNombresDeDocumento)
 {
     const QStringList campos = ListaCamposCarta({QStringLiteral("Nombre"), QStringLiteral("Apl1"),
