@@ -345,3 +345,93 @@ TEST_F(SelDocTest, MargenesGuardadosYUsadosEnLaImpresion)
 }
 
 } // namespace
+
+namespace
+{
+
+// El editor abierto sin documento, con un texto puesto.
+class RtfEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_ed.ListaCampos = ListaCamposCarta({QStringLiteral("AñoNacimiento"), QStringLiteral("Nombre")});
+        QSignalSpy activada(&m_ed, &VentanaBase::primeraActivacionHecha);
+        m_ed.show();
+        ASSERT_TRUE(activada.wait(5000));
+    }
+    void seleccionar(int desde, int hasta)
+    {
+        QTextCursor c(m_ed.texto()->document());
+        c.setPosition(desde);
+        c.setPosition(hasta, QTextCursor::KeepAnchor);
+        m_ed.texto()->setTextCursor(c);
+    }
+    CarpetaTemporal m_dir;
+    GuionInstalado m_guion;
+    RtfEdit m_ed;
+};
+
+TEST_F(RtfEditTest, MarcasDeLasListasYCasillasEspeciales)
+{
+    m_ed.MostrarLista(11);
+    m_ed.listaInsertar()->setCurrentRow(3);
+    m_ed.InsertarSeleccion();
+    m_ed.MostrarLista(10);
+    m_ed.listaInsertar()->setCurrentRow(int(m_ed.ListaCampos.indexOf(QStringLiteral("AñoNacimiento"))));
+    m_ed.InsertarSeleccion();
+    m_ed.MostrarLista(17);
+    m_ed.listaInsertar()->setCurrentRow(1);
+    m_ed.InsertarSeleccion();
+    // 0 y 1000 se rechazan y se vuelve a preguntar; vacío termina sin nada.
+    for (const char *t : {"0", "1000", "x", "42"})
+        m_guion->responderTexto(QString::fromLatin1(t));
+    m_ed.OpCasillasEspeciales();
+    EXPECT_EQ(m_ed.texto()->toPlainText(),
+              QStringLiteral("[dddd, dd de mmmm del aaaa][AñoNacimiento][Casilla 002][Casilla 042]"));
+    EXPECT_EQ(m_guion->mensajes().size(), 3u);
+    EXPECT_EQ(m_guion->mensajes()[0].texto, QStringLiteral("El número de casilla no es correcto."));
+    // Guardado, la "ñ" queda escapada como la busca la combinación.
+    m_guion->responderRuta(m_dir.ruta(QStringLiteral("carta")));
+    m_ed.Guardar();
+    EXPECT_TRUE(Leer(m_dir.ruta(QStringLiteral("carta.RTF"))).contains("[A\\'f1oNacimiento]"));
+}
+
+TEST_F(RtfEditTest, BuscarBloquearYSalir)
+{
+    m_ed.texto()->setPlainText(QStringLiteral("uno dos uno dos"));
+    // La búsqueda empieza tras el cursor más la longitud del texto buscado.
+    seleccionar(0, 0);
+    m_guion->responderTexto(QStringLiteral("uno"));
+    m_ed.Buscar();
+    EXPECT_EQ(m_ed.texto()->textCursor().selectionStart(), 8);
+    m_guion->responderTexto(QStringLiteral("tres"));
+    m_ed.Buscar();
+    EXPECT_EQ(m_guion->mensajes().back().texto, QStringLiteral("No se ha encontrado el valor a buscar."));
+
+    // Sin selección, o sólo blancos, no se bloquea.
+    seleccionar(3, 3);
+    m_ed.OpBloquear();
+    seleccionar(3, 4);
+    m_ed.OpBloquear();
+    EXPECT_EQ(m_guion->mensajes().back().texto, QStringLiteral("Los espacios no se pueden bloquear."));
+    // Bloqueado "dos" y luego una selección mixta desbloqueada con No.
+    seleccionar(4, 7);
+    m_ed.OpBloquear();
+    EXPECT_TRUE(m_ed.texto()->tocaProtegido(4, 7));
+    m_guion->responder(Respuesta::No);
+    seleccionar(0, 7);
+    m_ed.OpBloquear();
+    EXPECT_FALSE(m_ed.texto()->tocaProtegido(0, 15));
+
+    // Salir con cambios y Cancelar deja el editor abierto con el texto.
+    m_guion->responder(Respuesta::Cancelar);
+    m_ed.Salir();
+    EXPECT_TRUE(m_ed.isVisible());
+    EXPECT_EQ(m_ed.texto()->toPlainText(), QStringLiteral("uno dos uno dos"));
+    m_guion->responder(Respuesta::No);
+    m_ed.Salir();
+    EXPECT_FALSE(m_ed.isVisible());
+}
+
+} // namespace
