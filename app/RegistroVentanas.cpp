@@ -3,6 +3,7 @@
 #include "accounts/ui/VentanasAnterior.h"
 #include "accounts/ui/VentanasContables.h"
 #include "accounts/ui/RegistroTraspasos.h"
+#include "accounts/ui/VentanasCartas.h"
 #include "accounts/ui/VentanasFicha.h"
 #include "core/AyudaYManuales.h"
 #include "core/BasesDatos.h"
@@ -26,6 +27,7 @@ void RegistrarVentanasPrograma()
     RegistrarVentanasTraspasos();
     RegistrarVentanasAnterior();
     RegistrarVentanasFicha();
+    RegistrarVentanasCartas();
     registrarVentana(Ventana::Buscar, [](const LlamadaVentana &) {
         Buscar w;
         w.exec();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registra la ventana de las cartas (Utilidades, "Documentos y Actas").
+void RegistrarVentanasCartas();
