@@ -26,13 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CombinarCarta(documento, {QStringLiteral("Nombre"), QStringLiteral("AñoNacimiento")}, datos);
 
     // Sin caracteres de control ni sustitutos sueltos, el valor se lee igual.
-    for (QChar c : valor)
-        if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() == 0xFFFD)
+    // Los que el documento de texto usa para sí (separadores de línea y de
+    // párrafo, marcas de marco, objeto) tampoco cuentan, y su texto plano da
+    // el blanco duro como un blanco.
+    for (QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || c.isSurrogate() || u == 0xFFFD || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1 ||
+            u == 0xFFFC)
             return 0;
+    }
     QTextDocument doc;
     if (!Rtf::Leer("{\\rtf1\\ansi\\uc1 [" + TextoRtf(valor) + "]}", doc))
         __builtin_trap();
-    if (doc.toPlainText() != QLatin1Char('[') + valor + QLatin1Char(']'))
+    QString esperado = QLatin1Char('[') + valor + QLatin1Char(']');
+    esperado.replace(QChar(0x00A0), QLatin1Char(' '));
+    if (doc.toPlainText() != esperado)
         __builtin_trap();
     return 0;
 }
