@@ -21,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ch == QLatin1Char(')'))
             __builtin_trap();
     // La dirección entera va al destinatario: nunca añade copias ni asunto.
+    // (Un no-carácter de Unicode, como U+FFFF, lo cambia QUrl por U+FFFD.)
+    for (QChar ch : texto)
+        if (ch.isNonCharacter())
+            return 0;
     const QUrl u = UrlCorreo(texto, QString(), QString(), QStringLiteral("De"), QString());
     if (u.isValid() &&
         (u.path(QUrl::FullyDecoded) != texto.trimmed() ||
