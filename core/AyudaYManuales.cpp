@@ -43,9 +43,7 @@ QString DireccionSedeAEAT()
     QString sede = LeerIni(Estado().FicheroIni, QStringLiteral("General"), ClaveSedeAEAT()).trimmed();
     if (sede.isEmpty())
         sede = QStringLiteral("https://sede.agenciatributaria.gob.es");
-    while (sede.endsWith(QLatin1Char('/')))
-        sede.chop(1);
-    return sede;
+    return SinBarraFinal(sede);
 }
 
 QString DireccionManualAEAT()

@@ -164,6 +164,13 @@ std::int64_t EspacioLibreEnDisco(const QString &ruta)
     return static_cast<std::int64_t>(s.f_bavail) * static_cast<std::int64_t>(s.f_frsize);
 }
 
+QString SinBarraFinal(QString texto)
+{
+    while (texto.endsWith(QLatin1Char('/')))
+        texto.chop(1);
+    return texto;
+}
+
 QString ConBarra(const QString &carpeta)
 {
     if (carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')))

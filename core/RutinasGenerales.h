@@ -48,6 +48,8 @@ std::int64_t EspacioLibreEnDisco(const QString &ruta);
 QString RutaSinMayusculas(const QString &carpeta, const QString &nombre);
 // La carpeta terminada en "/" (una vacía sigue vacía).
 QString ConBarra(const QString &carpeta);
+// El texto sin las "/" del final (una dirección web o una carpeta).
+QString SinBarraFinal(QString texto);
 
 // Visor con el que se abre un fichero de texto: los de más de 63.999 bytes
 // con el de documentos largos (el antiguo WRITE), los demás con el de textos

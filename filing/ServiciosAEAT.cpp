@@ -31,8 +31,7 @@ QString servidor(const QString &clave, const QString &porOmision)
     QString s = AjusteRed(ClavesRed::SeccionInternet, clave);
     if (s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         s = s.mid(8);
-    while (s.endsWith(QLatin1Char('/')))
-        s.chop(1);
+    s = SinBarraFinal(s);
     return s.isEmpty() ? porOmision : s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/BasesDatos.h"
 #include "core/EstadoAplicacion.h"
+#include "core/RutinasGenerales.h"
 #include "core/ErrorVelmora.h"
 #include "core/storage/Database.h"
 #include "core/storage/StorageError.h"
@@ -96,10 +97,8 @@ void SituarContribuyente(int como, Recordset &rs)
 
 QString DireccionDatosFiscales(const QString &sede)
 {
-    QString s = sede.trimmed();
-    while (s.endsWith(QLatin1Char('/')))
-        s.chop(1);
-    return s + QStringLiteral("/wlpl/OVCT-CXEW/DialogoRepresentacion?ref=%2Fwlpl%2FIIIC-DFIS%2FVisuSocDF") +
+    return SinBarraFinal(sede.trimmed()) +
+           QStringLiteral("/wlpl/OVCT-CXEW/DialogoRepresentacion?ref=%2Fwlpl%2FIIIC-DFIS%2FVisuSocDF") +
            QString::number(EstadoAplicacion::kEjercicio % 100).rightJustified(2, QLatin1Char('0')) +
            QStringLiteral("Net");
 }

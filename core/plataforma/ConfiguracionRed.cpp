@@ -4,6 +4,7 @@
 
 #include "core/EstadoAplicacion.h"
 #include "core/Ini.h"
+#include "core/RutinasGenerales.h"
 #include "core/base/FormatoEs.h"
 
 QString AjusteRed(const QString &seccion, const QString &clave)
@@ -11,26 +12,14 @@ QString AjusteRed(const QString &seccion, const QString &clave)
     return LeerIniLargo(Estado().FicheroIni, seccion, clave).trimmed();
 }
 
-namespace
-{
-
-QString sinBarraFinal(QString s)
-{
-    while (s.endsWith(QLatin1Char('/')))
-        s.chop(1);
-    return s;
-}
-
-} // namespace
-
 QString DireccionWebZov()
 {
-    return sinBarraFinal(AjusteRed(ClavesRed::SeccionInternet, ClavesRed::WebZov));
+    return SinBarraFinal(AjusteRed(ClavesRed::SeccionInternet, ClavesRed::WebZov));
 }
 
 QString DireccionServicioActualizacion()
 {
-    return sinBarraFinal(AjusteRed(ClavesRed::SeccionActualizaciones, ClavesRed::ServicioActualizacion));
+    return SinBarraFinal(AjusteRed(ClavesRed::SeccionActualizaciones, ClavesRed::ServicioActualizacion));
 }
 
 int TiempoEsperaRedMs()
